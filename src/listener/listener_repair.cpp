@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kDatabaseService = "OracleServiceORCL";
 constexpr const char* kImageMarker = "BIN\\TNSLSNR";
 constexpr const char* kBackupFolder = "\\Oracle配置备份";
 
@@ -81,7 +80,7 @@ bool BackUp(const Text& listenerText, const Text& tnsnamesText) {
 void RestartServices() {
   if (SendServiceControl(listenerServiceName, kServiceControlStop) != 1) return;
   ShowMessage("在服务完全启动之前请勿关闭本程序，否则您将手动启动服务。", kOkExclamation, "警告");
-  SendServiceControl(kDatabaseService, kServiceControlStop);
+  SendServiceControl(databaseServiceName, kServiceControlStop);
   if (QueryServiceState(listenerServiceName) == kServiceStopped) {
     StartServiceByName(listenerServiceName);
     ArmDeferredStart(false);
@@ -126,6 +125,6 @@ void RepairListener() {
     RestartServices();
     return;
   }
-  StartServiceByName(kDatabaseService);
+  StartServiceByName(databaseServiceName);
   ShowMessage(JoinTexts("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n", *failedPath), kOkStop, kFailureCaption);
 }

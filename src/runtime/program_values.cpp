@@ -6,6 +6,7 @@
 
 Text listenerServiceName;
 Text listenerImagePath;
+Text databaseServiceName = "OracleServiceORCL";
 Text runDirectory;
 bool winsockStarted = false;
 bool databaseStartOwed = false;

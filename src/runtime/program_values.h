@@ -8,6 +8,11 @@
 extern Text listenerServiceName;
 extern Text listenerImagePath;
 
+// The Oracle database service that the status report, the Oracle commands,
+// the repair and the deferred start act on. OracleServiceORCL until
+// discovery settles it, once, at start-up.
+extern Text databaseServiceName;
+
 // The executable's folder without a trailing backslash; fixed at start-up.
 extern Text runDirectory;
 

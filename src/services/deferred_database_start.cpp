@@ -26,7 +26,7 @@ void ArmDeferredStart(bool startListener) {
 }
 
 void StartDatabaseWhenStopped() {
-  if (databaseStartOwed && StartWhenStopped("OracleServiceORCL")) databaseStartOwed = false;
+  if (databaseStartOwed && StartWhenStopped(databaseServiceName)) databaseStartOwed = false;
   if (listenerStartOwed && StartWhenStopped(listenerServiceName)) listenerStartOwed = false;
   // The poll ends only when nothing is owed: a listener that stops slowly
   // must not be left stopped while the database comes back without it.

@@ -8,7 +8,6 @@ namespace {
 
 constexpr const char* kSqlServer = "MSSQLSERVER";
 constexpr const char* kSqlExpress = "MSSQL$SQLEXPRESS";
-constexpr const char* kDatabase = "OracleServiceORCL";
 
 // The cursor stays a wait cursor after a refused request: the user's only
 // sign, besides the status report, that the pair did not both go through.
@@ -33,6 +32,6 @@ void StartSqlServices() { StartPair(kSqlServer, kSqlExpress); }
 void StopSqlServices() { StopPair(kSqlServer, kSqlExpress); }
 
 // The listener's name is read at the click: empty until discovery has run.
-void StartOracleServices() { StartPair(listenerServiceName, kDatabase); }
+void StartOracleServices() { StartPair(listenerServiceName, databaseServiceName); }
 
-void StopOracleServices() { StopPair(listenerServiceName, kDatabase); }
+void StopOracleServices() { StopPair(listenerServiceName, databaseServiceName); }

@@ -27,9 +27,9 @@ Text SqlServerEntry(ServiceState state) {
 }
 
 Text ComposeStatusText(ServiceState sqlServer, ServiceState sqlExpress, TextView listenerName,
-                       ServiceState listener, ServiceState database) {
+                       ServiceState listener, TextView databaseName, ServiceState database) {
   return JoinTexts(SqlServerEntry(sqlServer), "SQL——MSSQL$SQLEXPRESS", Suffix(sqlExpress), "Oracle——",
-                   listenerName, Suffix(listener), "Oracle——OracleServiceORCL", Suffix(database));
+                   listenerName, Suffix(listener), "Oracle——", databaseName, Suffix(database));
 }
 
 }  // namespace
@@ -39,6 +39,7 @@ void RefreshStatusReport() {
   const ServiceState sqlServer = QueryServiceState("MSSQLSERVER");
   const ServiceState sqlExpress = QueryServiceState("MSSQL$SQLEXPRESS");
   const ServiceState listener = QueryServiceState(listenerServiceName);
-  const ServiceState database = QueryServiceState("OracleServiceORCL");
-  Ui().SetStatusText(ComposeStatusText(sqlServer, sqlExpress, listenerServiceName, listener, database));
+  const ServiceState database = QueryServiceState(databaseServiceName);
+  Ui().SetStatusText(
+      ComposeStatusText(sqlServer, sqlExpress, listenerServiceName, listener, databaseServiceName, database));
 }
