@@ -24,3 +24,6 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   locale-gen >/dev/null
 fi
 
+# 32-bit Wine, for the shipped korvane.exe under WoW64: i386 programs must
+# start (under qemu where the kernel cannot run them).
+bash "$(dirname "${BASH_SOURCE[0]}")/i386.sh"

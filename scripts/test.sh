@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the Linux unit tests; the shipped 32-bit korvane.exe's
-# format; then the Windows side, built from the same sources for 64-bit, under
-# Wine. Installs what is missing first.
+# format; then under Wine the Windows side built from the same sources for
+# 64-bit, and the shipped 32-bit korvane.exe under WoW64 (CTest label wow64).
+# Installs what is missing first, and makes i386 programs start where the
+# kernel cannot run them (scripts/i386.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/bootstrap.sh

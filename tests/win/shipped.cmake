@@ -1,0 +1,37 @@
+# The shipped 32-bit korvane.exe (preset `windows`) under Wine's WoW64, in a
+# win64 prefix that can run 32-bit programs: the start-up scenario and one
+# repair on the demo machine, each one start of the tool, driven by the same
+# 64-bit driver and scenario code as the 64-bit build. Where i386 programs
+# run under qemu (scripts/i386.sh) each start of the tool takes about 50 s.
+set(KORVANE_SHIPPED_EXE "${PROJECT_SOURCE_DIR}/build/windows/src/korvane.exe" CACHE FILEPATH
+    "The shipped 32-bit korvane.exe that the WoW64 tests drive (preset windows)")
+set(korvane_wow64_environment
+  "KORVANE_GUI_TEMPLATE=${PROJECT_SOURCE_DIR}/build/wow64-prefix"
+  "KORVANE_WINE_NEEDS=win32"
+  "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots-wow64")
+
+add_executable(korvane_shipped_startup win/gui/startup_scenario_test.cpp)
+target_link_libraries(korvane_shipped_startup PRIVATE korvane_gui_driver gtest_main)
+korvane_target_options(korvane_shipped_startup)
+target_compile_definitions(korvane_shipped_startup PRIVATE KORVANE_EXE_PATH="${KORVANE_SHIPPED_EXE}")
+add_test(NAME wow64_startup
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_shipped_startup>)
+
+add_executable(korvane_shipped_scenario win/e2e/scenario_win.cpp win/e2e/shipped_scenario_win_test.cpp)
+target_link_libraries(korvane_shipped_scenario PRIVATE korvane_e2e_support gtest_main ws2_32)
+korvane_target_options(korvane_shipped_scenario)
+target_compile_definitions(korvane_shipped_scenario PRIVATE
+  KORVANE_EXE_PATH="${KORVANE_SHIPPED_EXE}"
+  KORVANE_TEST_SERVICE="$<TARGET_FILE:korvane_test_service>"
+  KORVANE_DEMO_LISTENER="$<TARGET_FILE:korvane_demo_listener>"
+  KORVANE_DEMO_PAUSABLE="$<TARGET_FILE:korvane_demo_pausable>"
+  KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+add_dependencies(korvane_shipped_scenario korvane_test_service korvane_demo_listener korvane_demo_pausable)
+add_test(NAME wow64_repair
+  COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""
+          ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_shipped_scenario>)
+
+# The first of them makes the prefix (about 20 s, 2 minutes under qemu).
+set_tests_properties(wow64_startup wow64_repair PROPERTIES
+  TIMEOUT 900 LABELS wow64 REQUIRED_FILES "${KORVANE_SHIPPED_EXE}"
+  ENVIRONMENT "${korvane_wow64_environment}")
