@@ -10,8 +10,9 @@
 #   wine build dir     64-bit build with KORVANE_WINE_TESTS=ON (default
 #                      build/wine): what runs under Wine here
 #   shipped build dir  32-bit build (default build/windows): its korvane.exe
-#                      is the one that ships; only its size is measured, as
-#                      this machine cannot run 32-bit Wine
+#                      is the one that ships; only its size is measured (the
+#                      64-bit build is timed: under qemu, where the kernel
+#                      cannot run i386 programs, a 32-bit start is emulated)
 #   KORVANE_BENCH_IDLE_SECONDS  length of the idle measurement (default 30)
 #   KORVANE_BENCH_ROUNDS        start-ups measured per program (default 5)
 #   KORVANE_BENCH_IDLE_ROUNDS   idle measurements per program, alternating

@@ -16,9 +16,10 @@
 # Installs what is missing first (scripts/bootstrap.sh) and builds the 64-bit
 # Wine build (preset `wine`, build/wine, or the build dir given) of the tool
 # and of demo/. KORVANE_DEMO_LAYOUT picks another layout of the demo machine
-# (demo/machine/layouts.cpp). The shipped 32-bit korvane.exe cannot run
-# under this machine's Wine; the 64-bit build of the same sources stands in
-# for it (see README).
+# (demo/machine/layouts.cpp). The demo runs the 64-bit build of the same
+# sources, which starts in a second everywhere; the shipped 32-bit
+# korvane.exe is tested under WoW64 (see README), where i386 programs may
+# need qemu and a start takes about a minute.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -17,37 +17,68 @@ korvane_wine=$WINELOADER
 # or through the binfmt_misc entry of scripts/i386.sh.
 korvane_i386_starts() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
 
-# Creates the prefix once; concurrent callers wait for the first. Its mark
+# Every prefix is a copy of one base prefix (build/base-prefix), made by
+# wineboot once and never run in itself: under qemu (scripts/i386.sh) a
+# wineboot takes minutes, a copy a second.
+korvane_wine_base=$korvane_root/build/base-prefix
+
+# What the mark of prefix $1 says it runs ("win64" for a mark of an older
+# prefix, which wine64 made); empty when it has none.
+korvane_prefix_runs() {
+  [ -f "$1/.korvane-ready" ] || return 0
+  local runs
+  runs=$(sed -n 's/^runs //p' "$1/.korvane-ready")
+  echo "${runs:-win64}"
+}
+
+# Makes the prefix once; concurrent callers wait for the first. Its mark
 # (.korvane-ready) says what it can run: "runs win64", or "runs win64 win32"
-# when i386 programs started as it was made, so that wineboot built its
-# 32-bit system folder (syswow64); a prefix made before they could start
-# cannot run 32-bit programs. KORVANE_WINE_NEEDS=win32 asks for a prefix
-# that can: one marked otherwise is made anew. The time it took is printed
-# and kept in the mark.
+# when i386 programs started as it was made and wineboot built its 32-bit
+# system folder (syswow64); a prefix made before they could start has none
+# and cannot run 32-bit programs. KORVANE_WINE_NEEDS=win32 asks for a prefix
+# that can: one marked otherwise is made anew. How it was made and how long
+# it took is printed and kept in the mark.
 korvane_wine_prefix_ready() {
   local need=${KORVANE_WINE_NEEDS:-win64}
+  if [ "$need" = win32 ] && ! korvane_i386_starts; then
+    echo "wine: 32-bit programs cannot run: /usr/lib/wine/wine does not start (run scripts/bootstrap.sh as root)" >&2
+    return 1
+  fi
+  [[ " $(korvane_prefix_runs "$WINEPREFIX") " == *" $need "* ]] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    mark=$WINEPREFIX/.korvane-ready
-    if [ "$need" = win32 ] && ! korvane_i386_starts; then
-      echo "wine: 32-bit programs cannot run: /usr/lib/wine/wine does not start (run scripts/bootstrap.sh as root)" >&2
-      exit 1
-    fi
-    # A mark without "runs" is of an older prefix made by wine64: win64.
-    runs=$(sed -n 's/^runs //p' "$mark" 2>/dev/null || true)
-    if [ ! -f "$mark" ] || [[ " ${runs:-win64} " != *" $need "* ]]; then
-      can=win64
-      korvane_i386_starts && can="win64 win32"
+    [[ " $(korvane_prefix_runs "$WINEPREFIX") " == *" $need "* ]] && exit 0
+    begin=$(date +%s)
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    if [ "$WINEPREFIX" != "$korvane_wine_base" ]; then
+      WINEPREFIX=$korvane_wine_base korvane_wine_prefix_ready || exit 1
       begin=$(date +%s)
-      wineserver -k 2>/dev/null || true
-      wineserver -w 2>/dev/null || true
-      rm -rf "$WINEPREFIX"
+      (
+        flock -s 8
+        cp -a "$korvane_wine_base" "$WINEPREFIX"
+      ) 8>"$korvane_wine_base.lock"
+      printf 'runs %s\n' "$(korvane_prefix_runs "$korvane_wine_base")" >"$WINEPREFIX/.korvane-ready"
+      how="copied from $korvane_wine_base"
+    else
+      i386=no
+      korvane_i386_starts && i386=yes
       "$korvane_wine" wineboot -i >/dev/null 2>&1 || true
       wineserver -w
-      seconds=$(($(date +%s) - begin))
-      printf 'runs %s\nmade in %d s\n' "$can" "$seconds" >"$mark"
-      echo "wine: made $WINEPREFIX in $seconds s (runs $can)" >&2
+      can=win64
+      [ $i386 = yes ] && [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] && can="win64 win32"
+      how="made by wineboot"
+      printf 'runs %s\n' "$can" >"$WINEPREFIX/.korvane-ready"
+    fi
+    seconds=$(($(date +%s) - begin))
+    echo "$how in $seconds s" >>"$WINEPREFIX/.korvane-ready"
+    runs=$(korvane_prefix_runs "$WINEPREFIX")
+    echo "wine: $WINEPREFIX $how in $seconds s (runs $runs)" >&2
+    if [[ " $runs " != *" $need "* ]]; then
+      echo "wine: $WINEPREFIX cannot run $need programs: wineboot made no syswow64" >&2
+      exit 1
     fi
   ) 9>"$WINEPREFIX.lock"
 }

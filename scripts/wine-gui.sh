@@ -32,7 +32,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-cp -a "$template" "$run/prefix"
+# Copied under the template's lock: no one remakes it meanwhile.
+(
+  flock -s 9
+  cp -a "$template" "$run/prefix"
+) 9>"$template.lock"
 rm -f "$run/prefix/.korvane-ready"
 export WINEPREFIX=$run/prefix
 # Every window of this prefix on one virtual desktop of the screen's size.
