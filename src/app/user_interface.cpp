@@ -44,7 +44,8 @@ std::int32_t AnswerForMessageBoxResult(std::int32_t result) {
 }
 
 std::int32_t AnswerOrNotShown(std::int32_t result) {
-  return result == 0 ? kAnswerNotShown : AnswerForMessageBoxResult(result);
+  // Windows gives 0 for a box that failed, Wine -1.
+  return result <= 0 ? kAnswerNotShown : AnswerForMessageBoxResult(result);
 }
 
 TimerChange ApplyTimerPeriod(TimerState& state, std::int32_t period) {

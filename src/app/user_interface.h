@@ -62,7 +62,7 @@ std::uint32_t MessageBoxStyleFor(std::int32_t flags);
 // The ShowMessage answer for a MessageBoxA result: 0 (the box failed) gives 0.
 std::int32_t AnswerForMessageBoxResult(std::int32_t result);
 // The UserInterface::ShowMessage answer for a MessageBoxA result: as above,
-// but kAnswerNotShown when the box failed.
+// but kAnswerNotShown when the box failed (0, or -1 under Wine).
 std::int32_t AnswerOrNotShown(std::int32_t result);
 
 // A timer's state and what a new period asks of the Windows timer.

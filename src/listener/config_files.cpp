@@ -20,6 +20,7 @@ constexpr std::uint32_t kMoveFileWriteThrough = 0x8;
 // No REPLACEFILE_IGNORE_MERGE_ERRORS: an ACL that cannot be carried over
 // fails the replace instead of being dropped.
 constexpr std::uint32_t kReplaceFileFlags = 0;
+constexpr std::uint32_t kErrorUnableToMoveReplacement2 = 1177;
 
 constexpr const char* kCreateFailedMessage = "创建文件失败!";
 
@@ -62,19 +63,21 @@ bool WriteTemporaryFile(const Text& folder, const ByteBuffer& data, Text& tempor
 }
 
 // After a failed ReplaceFileA: the original under its own name again, and
-// no file of ours left. On ERROR_UNABLE_TO_MOVE_REPLACEMENT (1176) and
-// ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 (1177) Windows may have moved the
-// original to the backup name; whether it did shows in the target's absence.
-void RecoverFromFailedReplace(const Text& target, const Text& temporary, const Text& backup) {
-  std::uint32_t error = 0;
-  if (Sys().GetAttributesOf(target, &error) == kInvalidFileAttributes &&
-      Sys().MoveFileWithFlags(backup, target, kMoveFileWriteThrough) == 0) {
-    // The backup is then the only copy of the original: it stays.
-    Sys().DeleteFileAt(temporary);
+// no file of ours left. On ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 the original
+// survives only under the backup name; other failures (1176 among them)
+// may have moved it there too, which shows in the target's absence.
+void RecoverFromFailedReplace(const Text& target, const Text& temporary, const Text& backup, std::uint32_t error) {
+  Sys().DeleteFileAt(temporary);
+  std::uint32_t attributesError = 0;
+  const bool originalAside = error == kErrorUnableToMoveReplacement2 ||
+                             Sys().GetAttributesOf(target, &attributesError) == kInvalidFileAttributes;
+  if (!originalAside) {
+    Sys().DeleteFileAt(backup);
     return;
   }
-  Sys().DeleteFileAt(temporary);
-  Sys().DeleteFileAt(backup);
+  // If it cannot go back (another file took the name meanwhile), the backup
+  // is the only copy of the original and stays.
+  Sys().MoveFileWithFlags(backup, target, kMoveFileWriteThrough);
 }
 
 // Puts the written temporary file in the place of `target`; false when it
@@ -103,7 +106,7 @@ bool PutInPlace(const Text& target, const Text& temporary, const Text& folder) {
     return false;
   }
   if (Sys().ReplaceFileKeepingBackup(target, temporary, backup, kReplaceFileFlags, &error) == 0) {
-    RecoverFromFailedReplace(target, temporary, backup);
+    RecoverFromFailedReplace(target, temporary, backup, error);
     return false;
   }
   // Windows carries the attributes over, Wine does not: setting them again

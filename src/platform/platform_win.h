@@ -1,9 +1,11 @@
 // The Win32 side of the platform seam: every member calls the real function.
+// Not final: a Wine test may put a failure Wine cannot produce in front of
+// one member and leave the rest real.
 #pragma once
 
 #include "platform/platform.h"
 
-class Win32Platform final : public Platform {
+class Win32Platform : public Platform {
  public:
   Text ModuleFileName() override;
   void SetCurrentFolder(TextView path) override;

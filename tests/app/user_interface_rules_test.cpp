@@ -21,6 +21,7 @@ TEST(MessageBoxAnswer, MapsButtonIdsAndFailureToAnswers) {
 
 TEST(MessageBoxAnswer, OnlyTheShellSeamTellsAFailedBoxApart) {
   EXPECT_EQ(AnswerOrNotShown(0), kAnswerNotShown);
+  EXPECT_EQ(AnswerOrNotShown(-1), kAnswerNotShown);
   for (std::int32_t result = 1; result <= 7; ++result)
     EXPECT_EQ(AnswerOrNotShown(result), AnswerForMessageBoxResult(result)) << result;
 }

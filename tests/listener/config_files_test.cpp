@@ -260,6 +260,23 @@ TEST(WriteBytesFile, NoFailureLosesTheOriginalOrLeavesAFileOfOursBehind) {
   }
 }
 
+TEST(WriteBytesFile, AnOriginalThatCannotGoBackStaysUnderTheBackupName) {
+  // 1177, and another file took the name before the original could go back:
+  // the backup is then the only copy and is not removed.
+  SimulatedWindows windows;
+  RecordingUi ui;
+  windows.fileSystem.AddFile(kPath, "original");
+  windows.fileSystem.replaceFailure = 1177;
+  windows.fileSystem.replaceFailureMovesReplaced = true;
+  windows.fileSystem.replaceFailureNameTakenBy = "another program's";
+  ui.QueueAnswers({kAnswerOk});
+  EXPECT_EQ(WriteBytesFile(kPath, AsBytes("new")), 0);
+  const std::string backup = kFolder + "\\kor1A2C.TMP";
+  EXPECT_EQ(windows.fileSystem.Files(), (std::vector<std::string>{backup, kPath}));
+  EXPECT_EQ(windows.fileSystem.Bytes(backup), "original");
+  EXPECT_EQ(windows.fileSystem.Bytes(kPath), "another program's");
+}
+
 TEST(WriteBytesFile, MissingFolderIsReportedAndCreatesNothing) {
   SimulatedWindows windows;
   RecordingUi ui;

@@ -404,7 +404,14 @@ std::int32_t SimulatedFileSystem::ReplaceFileKeepingBackup(const std::string& re
   files_.erase(replacedKey);
   oldFile.path = backup;
   files_[backupKey] = oldFile;
-  if (replaceFailure != 0) return fail(replaceFailure);
+  if (replaceFailure != 0) {
+    if (!replaceFailureNameTakenBy.empty()) {
+      File& intruder = files_[replacedKey];
+      intruder.path = replacedPath;
+      intruder.bytes = replaceFailureNameTakenBy;
+    }
+    return fail(replaceFailure);
+  }
 
   File moved = files_.at(replacementKey);
   files_.erase(replacementKey);

@@ -67,6 +67,9 @@ class SimulatedFileSystem {
   // keeps its name. The replacement keeps its own name in both cases.
   std::uint32_t replaceFailure = 0;
   bool replaceFailureMovesReplaced = false;
+  // Bytes of a file that another program puts at the replaced file's name
+  // right after ReplaceFileA moved it aside (with replaceFailureMovesReplaced).
+  std::string replaceFailureNameTakenBy;
   // ReplaceFileA leaves the replacement's own attributes on the file in
   // place, as Wine's does; Windows carries the replaced file's over.
   bool replaceDropsAttributes = false;
