@@ -38,8 +38,9 @@ ByteBuffer ReadConfigFile(TextView path, std::int32_t* fileLength = nullptr, Con
 // written and flushed: by ReplaceFileA when the file exists, so that what
 // Windows keeps on it (ACL, attributes, alternate streams) stays; by a
 // rename when it does not. On any failure the original stays (put back
-// under its own name if Windows had moved it aside), every file this call
-// named is removed, and the result is 0; "创建文件失败!" is shown when the
+// under its own name if Windows had moved it aside; kept under the backup
+// name if even that cannot be done), every other file this call named is
+// removed, and the result is 0; "创建文件失败!" is shown when the
 // file cannot be created or the original cannot be replaced (read-only, or
 // held open by another process). 1 when the file holds the data.
 std::int32_t WriteBytesFile(TextView path, const ByteBuffer& data);
