@@ -41,8 +41,8 @@ std::vector<int> StatusTrail::PathOf(int which) const {
 ToolRun::ToolRun(const std::string& exe, const std::string& listenerName)
     : process_(new gui::Process("\"" + exe + "\"", FolderOf(exe))), listenerName_(listenerName) {}
 
-bool ToolRun::OpenMainWindow(std::string* problem, DWORD appearTimeoutMs) {
-  const gui::MessageBoxView notice = WaitForBox(appearTimeoutMs);
+bool ToolRun::OpenMainWindow(std::string* problem) {
+  const gui::MessageBoxView notice = WaitForBox(kAppearTimeoutMs);
   if (notice.box == nullptr || notice.caption != "提示") {
     *problem = notice.box == nullptr ? "no start-up notice" : "first box is not the notice: " + Shown(notice.caption);
     return false;

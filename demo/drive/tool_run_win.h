@@ -40,10 +40,9 @@ class ToolRun {
   bool Running() { return process_->Running(); }
   DWORD Id() const { return process_->Id(); }
 
-  // Answers the start-up notice (awaited up to `appearTimeoutMs`) with OK
-  // and waits for MainWindow. False, with `problem` saying what was missing,
-  // on timeout.
-  bool OpenMainWindow(std::string* problem, DWORD appearTimeoutMs = kAppearTimeoutMs);
+  // Answers the start-up notice with OK and waits for MainWindow. False, with
+  // `problem` saying what was missing, on timeout.
+  bool OpenMainWindow(std::string* problem);
   HWND Window() const { return window_; }
   HWND StatusBox() const { return statusBox_; }
   std::string Status() const;

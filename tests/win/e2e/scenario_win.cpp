@@ -98,12 +98,12 @@ void Scenario::SetUp() {
 
 void Scenario::TearDown() { tool_.reset(); }
 
-ToolRun& Scenario::StartTool(const std::string& listenerName, DWORD appearTimeoutMs) {
+ToolRun& Scenario::StartTool(const std::string& listenerName) {
   tool_.reset(new ToolRun(runFolder_ + "\\korvane.exe", listenerName));
   [&] {
     ASSERT_TRUE(tool_->Started());
     std::string problem;
-    ASSERT_TRUE(tool_->OpenMainWindow(&problem, appearTimeoutMs)) << problem;
+    ASSERT_TRUE(tool_->OpenMainWindow(&problem)) << problem;
   }();
   return *tool_;
 }

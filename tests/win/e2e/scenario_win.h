@@ -44,7 +44,7 @@ class Scenario : public ::testing::Test {
 
   // Starts the copy of korvane.exe and opens its MainWindow (fails the
   // scenario if it does not come). Check HasFatalFailure() after it.
-  ToolRun& StartTool(const std::string& listenerName = kListenerName, DWORD appearTimeoutMs = kAppearTimeoutMs);
+  ToolRun& StartTool(const std::string& listenerName = kListenerName);
 
   // Answers the box (fails the scenario when it cannot).
   void Answer(const gui::MessageBoxView& box, int buttonId);

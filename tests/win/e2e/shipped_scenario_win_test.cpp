@@ -5,6 +5,10 @@
 // conventions, structure layouts, window longs, the registry view) shows
 // here. Its start-up notice and window are checked by the start-up scenario
 // run on the same executable (tests/win/shipped.cmake).
+//
+// Still to come with the discovery of the configuration folder through
+// TNS_ADMIN: a TNS_ADMIN set only in the 64-bit registry view, which the
+// 32-bit tool finds only by asking for that view.
 #include <gtest/gtest.h>
 
 #include "scenario_win.h"
@@ -12,8 +16,6 @@
 namespace e2e {
 namespace {
 
-// Four times the start measured under qemu, for a busy machine.
-constexpr DWORD kEmulatedAppearTimeoutMs = 200000;
 const char kRepairButton[] = "修复监听 启动Oracle服务";
 const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 const States kAllRunning = {4, 4, 4, 4};
@@ -35,7 +37,10 @@ bool ShowsStatus(ToolRun& tool, const States& states) {
 using ShippedExecutable = Scenario;
 
 TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheListenerConfigurationAndCloses) {
-  ToolRun& tool = StartTool(kListenerName, kEmulatedAppearTimeoutMs);
+  // Under qemu the start takes about a minute, all of it inside
+  // CreateProcess, which Wine returns from once the new process runs: the
+  // usual time-outs of the scenarios start after it.
+  ToolRun& tool = StartTool();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(RunsUnderWow64(tool.Id())) << "korvane.exe is not the 32-bit executable: " << KORVANE_EXE_PATH;
   EXPECT_TRUE(ShowsStatus(tool, kAllRunning)) << "the box shows " << Shown(tool.Status());
