@@ -3,6 +3,7 @@
 #include "app/user_interface.h"
 #include "listener/config_files.h"
 #include "listener/host_rewriting.h"
+#include "listener/oracle_home.h"
 #include "runtime/program_values.h"
 #include "runtime/system_operations.h"
 #include "services/deferred_database_start.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kImageMarker = "BIN\\TNSLSNR";
 constexpr const char* kBackupFolder = "\\Oracle配置备份";
 
 constexpr std::int32_t kOkCancelExclamation = 49;
@@ -28,22 +28,23 @@ struct ConfigPaths {
   Text tnsnamesOra;
 };
 
-// The two files beside the listener's program, or false (after saying why)
-// when the image path does not lead to them.
+// The two files in the folder the listener reads them from, or false (after
+// saying why) when neither TNS_ADMIN nor the image path leads to them.
 bool DeriveConfigPaths(ConfigPaths& paths) {
   if (TextLength(listenerImagePath) == 0) {
     RefuseRepair("未找到Oracle监听服务，无法确定listener.ora和tnsnames.ora的位置，未做任何修改。");
     return false;
   }
-  if (FindText(listenerImagePath, kImageMarker, kFromFirstByte, true) == -1) {
+  const Text folder = ListenerConfigFolder(listenerServiceName, listenerImagePath);
+  if (TextLength(folder) == 0) {
     RefuseRepair(
         JoinTexts("监听服务的程序路径中没有BIN\\TNSLSNR，无法确定listener.ora和tnsnames.ora的位置，"
                   "未做任何修改。程序路径为\r\n",
                   listenerImagePath));
     return false;
   }
-  paths.listenerOra = ReplacePairs(listenerImagePath, kImageMarker, "NETWORK\\ADMIN\\listener.ora");
-  paths.tnsnamesOra = ReplacePairs(listenerImagePath, kImageMarker, "NETWORK\\ADMIN\\tnsnames.ora");
+  paths.listenerOra = JoinTexts(folder, "\\listener.ora");
+  paths.tnsnamesOra = JoinTexts(folder, "\\tnsnames.ora");
   return true;
 }
 

@@ -101,6 +101,8 @@ class Platform {
 
   // --- registry ----------------------------------------------------------
   // RegOpenKeyExA(root, subKey, 0, access, &key): 0 and *key on success.
+  // access may carry KEY_WOW64_64KEY or KEY_WOW64_32KEY to choose the view
+  // of HKEY_LOCAL_MACHINE\SOFTWARE that a 32-bit process sees.
   virtual std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                     NativeHandle* key) = 0;
   // RegQueryValueExA(key, name, NULL, type, data, size): 0 on success.
@@ -108,6 +110,10 @@ class Platform {
   virtual std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type,
                                        unsigned char* data, std::uint32_t* size) = 0;
   virtual void CloseRegistryKey(NativeHandle key) = 0;
+  // RegEnumKeyExA(key, index, name, &size, NULL, NULL, NULL, NULL) with room
+  // for any key name: 0 and *name on success, 259 (ERROR_NO_MORE_ITEMS)
+  // past the last subkey. The order is the registry's own.
+  virtual std::int32_t EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) = 0;
   // ExpandEnvironmentStringsA(source, buffer, size): the size needed,
   // terminating zero included; 0 on failure. buffer may be null when size is 0.
   virtual std::uint32_t ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) = 0;

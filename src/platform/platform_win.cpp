@@ -161,6 +161,16 @@ std::int32_t Win32Platform::QueryRegistryValue(NativeHandle key, const char* nam
 
 void Win32Platform::CloseRegistryKey(NativeHandle key) { ::RegCloseKey(HandleOf<HKEY>(key)); }
 
+std::int32_t Win32Platform::EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) {
+  // A key name is at most 255 characters.
+  char buffer[256] = {0};
+  DWORD size = sizeof buffer;
+  const LONG result =
+      RegEnumKeyExA(HandleOf<HKEY>(key), index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
+  if (result == ERROR_SUCCESS) name->assign(buffer, size < sizeof buffer ? size : 0);
+  return result;
+}
+
 std::uint32_t Win32Platform::ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) {
   return ExpandEnvironmentStringsA(source, buffer, size);
 }

@@ -47,6 +47,7 @@ class Win32Platform final : public Platform {
   std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type, unsigned char* data,
                                std::uint32_t* size) override;
   void CloseRegistryKey(NativeHandle key) override;
+  std::int32_t EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) override;
   std::uint32_t ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) override;
 
   std::int32_t WsaStartup(std::uint16_t version) override;
