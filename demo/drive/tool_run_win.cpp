@@ -38,8 +38,10 @@ std::vector<int> StatusTrail::PathOf(int which) const {
   return path;
 }
 
-ToolRun::ToolRun(const std::string& exe, const std::string& listenerName)
-    : process_(new gui::Process("\"" + exe + "\"", FolderOf(exe))), listenerName_(listenerName) {}
+ToolRun::ToolRun(const std::string& exe, const std::string& listenerName, const std::string& databaseName)
+    : process_(new gui::Process("\"" + exe + "\"", FolderOf(exe))),
+      listenerName_(listenerName),
+      databaseName_(databaseName) {}
 
 bool ToolRun::OpenMainWindow(std::string* problem) {
   const gui::MessageBoxView notice = WaitForBox(kAppearTimeoutMs);
@@ -78,7 +80,7 @@ std::string ToolRun::Status() const {
   return text;
 }
 
-bool ToolRun::ShownStates(States* states) const { return ParseStatus(Status(), listenerName_, states); }
+bool ToolRun::ShownStates(States* states) const { return ParseStatus(Status(), listenerName_, states, databaseName_); }
 
 bool ToolRun::Click(const std::string& caption) {
   for (HWND child : gui::Children(window_)) {
@@ -120,7 +122,7 @@ StatusTrail ToolRun::WatchStatus(const std::function<bool(const States&)>& done,
     if (trail.texts.empty() || trail.texts.back() != text) {
       trail.texts.push_back(text);
       States states{};
-      if (ParseStatus(text, listenerName_, &states)) {
+      if (ParseStatus(text, listenerName_, &states, databaseName_)) {
         trail.states.push_back(states);
         if (done(states)) {
           trail.reached = true;

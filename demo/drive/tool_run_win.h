@@ -33,8 +33,10 @@ struct StatusTrail {
 class ToolRun {
  public:
   // Starts `exe` (a Windows path) in its own folder; the tool is ended when
-  // the object goes, if it still runs.
-  ToolRun(const std::string& exe, const std::string& listenerName);
+  // the object goes, if it still runs. The status box is read as naming
+  // these two Oracle services.
+  ToolRun(const std::string& exe, const std::string& listenerName,
+          const std::string& databaseName = kDefaultDatabaseName);
 
   bool Started() const { return process_->Started(); }
   bool Running() { return process_->Running(); }
@@ -68,6 +70,7 @@ class ToolRun {
  private:
   std::unique_ptr<gui::Process> process_;
   std::string listenerName_;
+  std::string databaseName_;
   HWND window_ = nullptr;
   HWND statusBox_ = nullptr;
 };

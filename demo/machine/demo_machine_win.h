@@ -48,6 +48,18 @@ struct Layout {
   const char* listenerFile;
   const char* tnsnamesFile;
   Delays delays[4];
+  // Where an Oracle server of today keeps what the listener reads, beyond
+  // the home's NETWORK\ADMIN (null where the layout has none):
+  // the home's key SOFTWARE\ORACLE\KEY_<homeName> (64-bit registry) with
+  // ORACLE_HOME and, when set, TNS_ADMIN;
+  const char* homeName = nullptr;
+  const char* tnsAdmin = nullptr;
+  // a read-only home: install\orabasetab names this ORACLE_BASE, written as
+  // Oracle's Windows example writes it, without drive letters;
+  const char* oracleBase = nullptr;
+  // a file in demo/files left as <home>\NETWORK\ADMIN\listener.ora, which
+  // the listener does not read (it must stay as it is).
+  const char* decoyFile = nullptr;
 };
 
 // Every layout (layouts.cpp), the first being the one in use until another
@@ -113,5 +125,12 @@ bool MakeFolders(const std::string& path);
 
 // Puts both configuration files in place with these contents.
 bool WriteConfig(const std::string& listenerOra, const std::string& tnsnamesOra);
+
+// Where the layout has them: the home's registry key, install\orabasetab,
+// and the decoy listener.ora (read from `filesFolder`, demo/files). False
+// with `error` set when something could not be done.
+bool InstallOracleSettings(const std::string& filesFolder, std::string* error);
+// <home>\NETWORK\ADMIN\listener.ora: where the decoy lies.
+std::string DecoyPath();
 
 }  // namespace demo
