@@ -60,8 +60,21 @@ bool ToolRun::OpenMainWindow(std::string* problem) {
   }
   for (HWND child : gui::Children(window_))
     if (gui::ClassOf(child) == "Edit") statusBox_ = child;
-  if (statusBox_ == nullptr) *problem = "MainWindow has no status box";
-  return statusBox_ != nullptr;
+  if (statusBox_ == nullptr) {
+    *problem = "MainWindow has no status box";
+    return false;
+  }
+  // MainWindow exists, hidden, from the start; the tool shows it once
+  // discovery has named the services, and the next tick of 时钟1 puts their
+  // names in the box. Until then the box shows the text from before
+  // discovery, which names no listener.
+  States states{};
+  if (!gui::WaitFor([&] { return IsWindowVisible(window_) != FALSE && ShownStates(&states); }, kBoxTimeoutMs)) {
+    *problem = "MainWindow does not show the status of " + listenerName_ + " and " + databaseName_ + ": " +
+               Shown(Status());
+    return false;
+  }
+  return true;
 }
 
 std::string ToolRun::Status() const {

@@ -42,8 +42,9 @@ class ToolRun {
   bool Running() { return process_->Running(); }
   DWORD Id() const { return process_->Id(); }
 
-  // Answers the start-up notice with OK and waits for MainWindow. False, with
-  // `problem` saying what was missing, on timeout.
+  // Answers the start-up notice with OK and waits for MainWindow to show the
+  // status of the services named at construction. False, with `problem`
+  // saying what was missing, on timeout.
   bool OpenMainWindow(std::string* problem);
   HWND Window() const { return window_; }
   HWND StatusBox() const { return statusBox_; }
