@@ -47,21 +47,19 @@ Text ServiceKey(TextView service) { return JoinTexts(kServicesKey, "\\", service
 
 std::uint32_t StartTypeOf(TextView service) { return ReadRegistryNumber(ServiceKey(service), "Start", kStartDemand); }
 
-// The service keys, read once per discovery and only when needed.
-class ServiceKeys {
- public:
-  const TextList& Names() {
-    if (!read_) {
-      names_ = SubkeyNames(kServicesKey);
-      read_ = true;
-    }
-    return names_;
-  }
-
- private:
-  bool read_ = false;
-  TextList names_;
+// The names of the service keys, read once per discovery and only when needed.
+struct ServiceKeys {
+  bool read = false;
+  TextList names;
 };
+
+const TextList& NamesOf(ServiceKeys& services) {
+  if (!services.read) {
+    services.names = SubkeyNames(kServicesKey);
+    services.read = true;
+  }
+  return services.names;
+}
 
 bool EndsWithIgnoringCase(TextView text, TextView suffix) {
   return text.size() >= suffix.size() && SameIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
@@ -97,7 +95,7 @@ bool ComesFirst(const ListenerService& a, const ListenerService& b) {
 void FindListenerAmongServices(ServiceKeys& services) {
   bool found = false;
   ListenerService best;
-  for (const Text& name : services.Names()) {
+  for (const Text& name : NamesOf(services)) {
     if (!StartsWithIgnoringCase(name, "Oracle") || FindText(name, "TNSListener", kFromFirstByte, true) == -1) continue;
     const Text imagePath = ReadRegistryString(ServiceKey(name), "ImagePath");
     if (!RunsListenerProgram(imagePath)) continue;
@@ -126,7 +124,7 @@ Text FindDatabaseService(ServiceKeys& services) {
   const Text home = OracleHomeOf(listenerImagePath);
   TextList all;
   TextList inHome;
-  for (const Text& name : services.Names()) {
+  for (const Text& name : NamesOf(services)) {
     if (!StartsWithIgnoringCase(name, kDatabaseServicePrefix) ||
         TextLength(name) == TextLength(kDatabaseServicePrefix) || StartTypeOf(name) == kStartDisabled)
       continue;
