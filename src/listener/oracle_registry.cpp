@@ -10,7 +10,6 @@ constexpr std::uint32_t kRegSz = 1;
 constexpr std::uint32_t kRegExpandSz = 2;
 constexpr std::uint32_t kRegDword = 4;
 constexpr std::uint32_t kRegMultiSz = 7;
-constexpr std::int32_t kErrorFileNotFound = 2;
 
 std::uint32_t LocalMachine() { return RegistryRootFor(kRootLocalMachine); }
 
@@ -33,7 +32,7 @@ bool RegistryKeyExists(TextView key, std::uint32_t view) {
   NativeHandle opened = 0;
   const std::int32_t result = Sys().OpenRegistryKey(LocalMachine(), Text(key).c_str(), kKeyRead | view, &opened);
   if (result == 0) Sys().CloseRegistryKey(opened);
-  return result != kErrorFileNotFound;
+  return result != static_cast<std::int32_t>(kErrorFileNotFound);
 }
 
 RegistryData ReadRegistryData(TextView key, TextView name, std::uint32_t view) {

@@ -59,13 +59,14 @@ TEST(RepairListenerElsewhere, RewritesTheFilesInTnsAdminAndRestartsTheDatabaseFo
 TEST(RepairListenerElsewhere, MessagesNameThePathsInTnsAdmin) {
   {
     TnsAdminWorld world;
-    world.windows.fileSystem.DeleteFileAt(kTnsAdmin + "\\tnsnames.ora");
+    world.windows.fileSystem.DeleteFileAt(kTnsAdmin + "\\listener.ora");
     world.ui.QueueAnswers({kAnswerOk, kAnswerOk});
     RepairListener();
     EXPECT_EQ(Shown(world.ui),
               (std::vector<std::string>{kAsk, Box("无法读取监听配置文件（文件不存在或正被其他程序占用），未做任何修改。路径为\r\n" +
-                                                      kTnsAdmin + "\\tnsnames.ora",
-                                                  16, "监听修改失败")}));
+                                                      kTnsAdmin + "\\listener.ora",
+                                                  16, "监听修改失败")}))
+        << "not the home's listener.ora, which is there";
   }
   {
     TnsAdminWorld world;
