@@ -23,6 +23,10 @@ std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption) {
   return Ui().ShowMessage(text, flags, caption, 0);
 }
 
+bool ConfirmedByOk(TextView text, std::int32_t flags, TextView caption) {
+  return Ui().ShowQuestion(text, flags, caption, 0) == kAnswerOk;
+}
+
 std::uint32_t MessageBoxStyleFor(std::int32_t flags) {
   return static_cast<std::uint32_t>((flags & kSystemModal) != 0 ? flags : flags + kTaskModal);
 }

@@ -16,6 +16,8 @@ enum class TimerId { Clock1, Clock2 };  // 时钟1, 时钟2
 // ShowMessage answers.
 constexpr std::int32_t kAnswerOk = 0;
 constexpr std::int32_t kAnswerCancel = 1;
+// What ShowQuestion answers for a box that could not be shown.
+constexpr std::int32_t kAnswerNotShown = -1;
 
 class UserInterface {
  public:
@@ -23,6 +25,12 @@ class UserInterface {
   // A message box; the answer is 0 OK, 1 Cancel, 2 Abort, 3 Retry,
   // 4 Ignore, 5 Yes, 6 No, and 0 when the box could not be shown.
   virtual std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) = 0;
+  // As ShowMessage, but a box that could not be shown answers
+  // kAnswerNotShown, so that a question never takes a failure for OK. A shell
+  // that cannot tell answers as ShowMessage.
+  virtual std::int32_t ShowQuestion(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) {
+    return ShowMessage(text, flags, caption, owner);
+  }
   virtual void SetWaitCursor() = 0;
   virtual void RestoreCursor() = 0;
   // Period in milliseconds; negative counts as 0 (stopped); the period the
@@ -42,6 +50,10 @@ constexpr const char* kDefaultMessageCaption = "信息：";
 // ShowMessage with the defaults: no caption given means "信息：", no owner.
 std::int32_t ShowMessage(TextView text, std::int32_t flags);
 std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption);
+
+// An OK/Cancel question (no owner) where only a real OK goes on: Cancel,
+// Esc, a closed box and a box that could not be shown all say no.
+bool ConfirmedByOk(TextView text, std::int32_t flags, TextView caption);
 
 // --- rules shared by every shell ------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <type_traits>
+#include <vector>
 
 static_assert(sizeof(ServiceStatusWords) == sizeof(SERVICE_STATUS), "status block must match SERVICE_STATUS");
 
@@ -143,6 +144,30 @@ std::int32_t Win32Platform::MoveFileWithFlags(TextView from, TextView to, std::u
 }
 
 std::int32_t Win32Platform::DeleteFileAt(TextView path) { return DeleteFileA(Str(path).c_str()); }
+
+std::int32_t Win32Platform::EnumerateDependentServices(NativeHandle service, std::uint32_t state,
+                                                       std::vector<Text>* names) {
+  names->clear();
+  // Asked for the size first; a dependent that starts in between can make
+  // the list grow once more, so the size is asked again a few times.
+  DWORD needed = 0;
+  DWORD count = 0;
+  std::vector<ENUM_SERVICE_STATUSA> entries;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD size = static_cast<DWORD>(entries.size() * sizeof(ENUM_SERVICE_STATUSA));
+    if (EnumDependentServicesA(HandleOf<SC_HANDLE>(service), state, entries.empty() ? nullptr : entries.data(), size,
+                               &needed, &count) != FALSE) {
+      for (DWORD i = 0; i < count && i < entries.size(); ++i)
+        if (entries[i].lpServiceName != nullptr) names->emplace_back(entries[i].lpServiceName);
+      return 1;
+    }
+    if (GetLastError() != ERROR_MORE_DATA) return 0;
+    entries.assign(needed / sizeof(ENUM_SERVICE_STATUSA) + 1, ENUM_SERVICE_STATUSA{});
+  }
+  return 0;
+}
+
+std::uint32_t Win32Platform::LastServiceError() { return GetLastError(); }
 
 std::int32_t Win32Platform::OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                          NativeHandle* key) {

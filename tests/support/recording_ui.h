@@ -23,10 +23,13 @@ class RecordingUi : public UserInterface {
   RecordingUi();
   ~RecordingUi() override;
 
-  // Answers for the next message boxes, in order.
+  // Answers for the next message boxes, in order. kAnswerNotShown stands
+  // for a box that could not be shown: ShowMessage then answers 0, as the
+  // shell does, and ShowQuestion kAnswerNotShown.
   void QueueAnswers(std::initializer_list<std::int32_t> answers);
 
   std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) override;
+  std::int32_t ShowQuestion(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) override;
   void SetWaitCursor() override;
   void RestoreCursor() override;
   void SetTimerPeriod(TimerId timer, std::int32_t period) override;
