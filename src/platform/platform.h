@@ -110,6 +110,11 @@ class Platform {
   // and left empty on failure.
   virtual std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
                                                   std::vector<Text>* names) = 0;
+  // QueryServiceConfigA(service, ...): the services named in the service's
+  // lpDependencies, the services it needs running (load-order groups,
+  // marked with '+', are left out). The handle needs SERVICE_QUERY_CONFIG.
+  // Non-zero on success; `names` is replaced, and left empty on failure.
+  virtual std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) = 0;
   // GetLastError(), asked right after a service call that failed, before any
   // other Windows call: why Windows refused it (1051
   // ERROR_DEPENDENT_SERVICES_RUNNING for a stop while a dependent runs).

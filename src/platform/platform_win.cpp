@@ -167,6 +167,21 @@ std::int32_t Win32Platform::EnumerateDependentServices(NativeHandle service, std
   return 0;
 }
 
+std::int32_t Win32Platform::QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) {
+  names->clear();
+  DWORD needed = 0;
+  QueryServiceConfigA(HandleOf<SC_HANDLE>(service), nullptr, 0, &needed);
+  if (needed == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
+  // QUERY_SERVICE_CONFIGA holds pointers: the buffer is kept aligned for them.
+  std::vector<QUERY_SERVICE_CONFIGA> buffer(needed / sizeof(QUERY_SERVICE_CONFIGA) + 1);
+  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(QUERY_SERVICE_CONFIGA));
+  if (QueryServiceConfigA(HandleOf<SC_HANDLE>(service), buffer.data(), size, &needed) == FALSE) return 0;
+  // A list of zero-ended names, ended by an empty one.
+  for (const char* name = buffer[0].lpDependencies; name != nullptr && *name != 0; name += lstrlenA(name) + 1)
+    if (*name != SC_GROUP_IDENTIFIERA) names->emplace_back(name);
+  return 1;
+}
+
 std::uint32_t Win32Platform::LastServiceError() { return GetLastError(); }
 
 std::int32_t Win32Platform::OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,

@@ -23,6 +23,16 @@ bool IsSqlAgent(TextView name) {
          (name.size() > kNamedAgent.size() && SameName(name.substr(0, kNamedAgent.size()), kNamedAgent));
 }
 
+// The Agent of the SQL Server instance whose service this is, or the empty
+// text: SQLSERVERAGENT for MSSQLSERVER, SQLAgent$name for MSSQL$name.
+Text AgentOf(TextView service) {
+  constexpr TextView kNamedInstance = "MSSQL$";
+  if (SameName(service, "MSSQLSERVER")) return "SQLSERVERAGENT";
+  if (service.size() > kNamedInstance.size() && SameName(service.substr(0, kNamedInstance.size()), kNamedInstance))
+    return JoinTexts("SQLAgent$", service.substr(kNamedInstance.size()));
+  return Text();
+}
+
 std::ptrdiff_t IndexOf(const std::vector<Text>& names, TextView name) {
   for (std::size_t i = 0; i < names.size(); ++i)
     if (SameName(names[i], name)) return static_cast<std::ptrdiff_t>(i);
@@ -96,6 +106,20 @@ void StartOnceNeededRun(const OwedWork item) {
   }
 }
 
+// The dependents of the item's service that have not stopped: those the
+// manager lists, and those stopped for it that do not report stopped yet
+// (a manager may list fewer than there are). False when the manager could
+// not list them.
+bool StillRunning(const OwedWork& item, std::vector<Text>& running) {
+  const bool listed = ListActiveDependents(item.service, running);
+  for (const Text& dependent : item.dependents) {
+    if (IndexOf(running, dependent) >= 0) continue;
+    const ServiceState state = QueryServiceState(dependent);
+    if (state != 0 && state != kServiceStopped) running.push_back(dependent);
+  }
+  return listed;
+}
+
 // Ends the owed stop and what was owed on its account; the text of the box
 // that says so.
 Text GiveUpStop(const OwedWork& item) {
@@ -107,7 +131,7 @@ Text GiveUpStop(const OwedWork& item) {
     }
   }
   std::vector<Text> running;
-  ListActiveDependents(item.service, running);
+  StillRunning(item, running);
   const std::vector<Text>& named = running.empty() ? item.dependents : running;
   return JoinTexts(item.service, "无法停止：依赖它的服务", JoinNames(named, "、"), "仍在运行。");
 }
@@ -116,8 +140,8 @@ void StopOnceFree(OwedWork& owed, std::vector<Text>& reports) {
   ++owed.ticks;
   const OwedWork item = owed;
   std::vector<Text> active;
-  const bool listed = ListActiveDependents(item.service, active);
-  if (!listed || active.empty()) {
+  const bool listed = StillRunning(item, active);
+  if (active.empty()) {
     // Where Windows cannot list the dependents, only a new stop tells.
     const ControlOutcome outcome = SendServiceControlWithRefusal(item.service, kServiceControlStop);
     if (outcome.refusal != kErrorDependentServicesRunning) {
@@ -138,6 +162,15 @@ StopOutcome StopWithDependents(ServicePair pair, TextView name) {
   StopOutcome outcome;
   std::vector<Text> dependents;
   ListActiveDependents(name, dependents);
+  // A service manager that lists no dependents (Wine's lists none) must not
+  // leave Agent running: its own configuration says what it needs.
+  const Text agent = AgentOf(name);
+  if (!agent.empty() && IndexOf(dependents, agent) < 0) {
+    const ServiceState state = QueryServiceState(agent);
+    std::vector<Text> needs;
+    if (state != 0 && state != kServiceStopped && ListDependencies(agent, needs) && IndexOf(needs, name) >= 0)
+      dependents.push_back(agent);
+  }
   std::vector<Text> others;
   for (const Text& dependent : dependents)
     if (!IsSqlAgent(dependent)) others.push_back(dependent);

@@ -92,3 +92,17 @@ ServiceState QueryServiceState(TextView name) {
   CloseBoth(opened);
   return static_cast<ServiceState>(status[kCurrentStateWord]);
 }
+
+bool ListDependencies(TextView name, std::vector<Text>& needs) {
+  needs.clear();
+  const OpenedService opened = OpenForFullAccess(name);
+  if (opened.manager == 0) return false;
+  if (opened.service == 0) {
+    CloseBoth(opened);
+    return false;
+  }
+  const bool read = Sys().QueryServiceDependencies(opened.service, &needs) != 0;
+  CloseBoth(opened);
+  if (!read) needs.clear();
+  return read;
+}

@@ -44,3 +44,7 @@ ControlOutcome SendServiceControlWithRefusal(TextView name, std::int32_t control
 // `dependents` empty, when the manager or the service cannot be opened or
 // Windows cannot list them. Opens and closes its own handles.
 bool ListActiveDependents(TextView name, std::vector<Text>& dependents);
+
+// The services that `name` needs running, as its configuration names them.
+// False, with `needs` empty, when it cannot be opened or read.
+bool ListDependencies(TextView name, std::vector<Text>& needs);

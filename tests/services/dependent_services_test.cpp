@@ -159,6 +159,29 @@ TEST_F(Dependents, StopSqlWithAgentRunningStopsAgentFirstWithoutAQuestionThenSta
   EXPECT_EQ(Requests(), (Strings{Start(kSql), Start(kExpress)}));
 }
 
+// Wine's manager lists no dependents; a named instance's Agent is then
+// found through its own configuration, and other dependents go unseen.
+TEST_F(Dependents, WhereTheManagerListsNoDependentsAgentIsFoundByItsConfiguration) {
+  windows.serviceManager.dependentsNeverListed = true;
+  Add(kSql, kSimRunning);
+  Add(kExpress, kSimRunning);
+  Add("SQLAgent$SQLEXPRESS", kSimRunning);
+  DependsOn("SQLAgent$SQLEXPRESS", kExpress);
+  Add(kAgent, kSimRunning);  // installed, but this one does not depend on MSSQLSERVER
+  StopSqlServices();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Requests(), (Strings{Stop(kSql), Stop("SQLAgent$SQLEXPRESS"), Stop(kExpress)}));
+  RunOut();
+  Run(5);
+  EXPECT_EQ(State(kExpress), kSimStopped);
+  StartSqlServices();
+  RunOut();
+  Run(5);
+  EXPECT_EQ(Count(Start("SQLAgent$SQLEXPRESS")), 1);
+  EXPECT_EQ(State("SQLAgent$SQLEXPRESS"), kSimRunning);
+  EXPECT_EQ(Count(Stop(kAgent)) + Count(Start(kAgent)), 0);
+}
+
 TEST_F(Dependents, ADependentStoppedByOtherMeansStaysStopped) {
   SqlWithAgent();
   windows.serviceManager.Service(kAgent).state = kSimStopped;  // the administrator stopped it

@@ -64,11 +64,14 @@ TEST(ServiceCommands, EveryCommandInEveryScenario) {
       command.run();
 
       const SimulatedServiceManager& manager = windows.serviceManager;
-      // A stop first asks for each service's dependents.
+      // A stop first asks for each service's dependents, and for a SQL
+      // Server instance whether its Agent runs.
+      const bool sql = command.first == "MSSQLSERVER";
       EXPECT_EQ(manager.namesOpened,
                 (command.starts ? std::vector<std::string>{command.first, command.second}
-                                : std::vector<std::string>{command.first, command.first, command.second,
-                                                           command.second}));
+                 : sql ? std::vector<std::string>{command.first, "SQLSERVERAGENT", command.first, command.second,
+                                                  "SQLAgent$SQLEXPRESS", command.second}
+                       : std::vector<std::string>{command.first, command.first, command.second, command.second}));
       const std::string request = command.starts ? "start " : "control 1 ";
       std::vector<std::string> expected;
       if (s.elevated && s.firstPresent) expected.push_back(request + command.first);

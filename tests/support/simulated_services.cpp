@@ -13,6 +13,7 @@ namespace {
 // enumerate, query the lock status and read.
 constexpr std::uint32_t kManagerReadRights = 0x20015;
 
+constexpr std::uint32_t kServiceQueryConfig = 0x0001;
 constexpr std::uint32_t kServiceQueryStatus = 0x0004;
 constexpr std::uint32_t kServiceEnumerateDependents = 0x0008;
 constexpr std::uint32_t kServiceStart = 0x0010;
@@ -340,7 +341,8 @@ std::int32_t SimulatedServiceManager::EnumDependentServicesA(NativeHandle servic
   std::string listed;
   if (target != nullptr && (handles_[service].access & kServiceEnumerateDependents) != 0 && state >= 1 &&
       state <= 3) {
-    for (const std::string& key : DependentsOf(handles_[service].service)) {
+    for (const std::string& key :
+         dependentsNeverListed ? std::vector<std::string>{} : DependentsOf(handles_[service].service)) {
       const bool stopped = services_.at(key).state == kSimStopped;
       if ((stopped && (state & 2) == 0) || (!stopped && (state & 1) == 0)) continue;
       names->emplace_back(names_.at(key));
@@ -357,4 +359,22 @@ std::int32_t SimulatedServiceManager::EnumDependentServicesA(NativeHandle servic
 std::uint32_t SimulatedServiceManager::GetLastError() {
   if (!lastErrorSet_) ADD_FAILURE() << "GetLastError asked after a service call that did not fail";
   return lastError_;
+}
+
+std::int32_t SimulatedServiceManager::QueryServiceConfigA(NativeHandle service, std::vector<Text>* dependencies) {
+  const std::string label = Label(service);
+  dependencies->clear();
+  SimulatedService* target = ServiceBehind(service, "QueryServiceConfigA");
+  std::int32_t result = 0;
+  std::string listed;
+  if (target != nullptr && (handles_[service].access & kServiceQueryConfig) != 0) {
+    for (const std::string& on : target->dependsOn) {
+      dependencies->emplace_back(on);
+      listed += (listed.empty() ? "" : ", ") + on;
+    }
+    result = 1;
+  }
+  Log("QueryServiceConfigA(" + label + ") = " + std::to_string(result) + " [" + listed + "]");
+  if (result == 0) Fail(kErrorAccessDenied);
+  return result;
 }

@@ -61,6 +61,8 @@ class SimulatedServiceManager {
   explicit SimulatedServiceManager(SimulatedWindows& windows) : windows_(windows) {}
 
   // --- what the test sets up and observes ------------------------------
+  // As Wine 8's: EnumDependentServicesA succeeds and lists nothing.
+  bool dependentsNeverListed = false;
   SimulatedService& AddService(const std::string& name, std::int32_t state = kSimStopped);
   // The service of that name; fails the test when there is none.
   SimulatedService& Service(const std::string& name);
@@ -88,6 +90,8 @@ class SimulatedServiceManager {
   std::int32_t StartServiceA(NativeHandle service, std::uint32_t argumentCount, const char** arguments);
   std::int32_t QueryServiceStatus(NativeHandle service, ServiceStatusWords* status);
   std::int32_t EnumDependentServicesA(NativeHandle service, std::uint32_t state, std::vector<Text>* names);
+  // Only the dependencies part of QueryServiceConfigA.
+  std::int32_t QueryServiceConfigA(NativeHandle service, std::vector<Text>* dependencies);
   std::uint32_t GetLastError();
 
  private:

@@ -212,6 +212,9 @@ std::int32_t SimulatedWindows::EnumerateDependentServices(NativeHandle service, 
                                                           std::vector<Text>* names) {
   return serviceManager.EnumDependentServicesA(service, state, names);
 }
+std::int32_t SimulatedWindows::QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) {
+  return serviceManager.QueryServiceConfigA(service, names);
+}
 std::uint32_t SimulatedWindows::LastServiceError() { return serviceManager.GetLastError(); }
 NativeHandle SimulatedWindows::CallLOpen(ProcAddress proc, const char* path, std::int32_t mode) {
   if (!ExpectProc(proc, "_lopen")) return kInvalidHandle;

@@ -133,6 +133,7 @@ class SimulatedWindows : public Platform {
 
   std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
                                           std::vector<Text>* names) override;
+  std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) override;
   std::uint32_t LastServiceError() override;
 
   std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
