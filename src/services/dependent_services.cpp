@@ -162,13 +162,16 @@ StopOutcome StopWithDependents(ServicePair pair, TextView name) {
   StopOutcome outcome;
   std::vector<Text> dependents;
   ListActiveDependents(name, dependents);
-  // A service manager that lists no dependents (Wine's lists none) must not
-  // leave Agent running: its own configuration says what it needs.
+  // The instance's Agent is one of "the SQL services" even where the
+  // manager names no dependents (Wine's names none, nor what a service
+  // needs): it goes unless its configuration says it needs other services
+  // and not this one.
   const Text agent = AgentOf(name);
   if (!agent.empty() && IndexOf(dependents, agent) < 0) {
     const ServiceState state = QueryServiceState(agent);
     std::vector<Text> needs;
-    if (state != 0 && state != kServiceStopped && ListDependencies(agent, needs) && IndexOf(needs, name) >= 0)
+    if (state != 0 && state != kServiceStopped &&
+        (!ListDependencies(agent, needs) || needs.empty() || IndexOf(needs, name) >= 0))
       dependents.push_back(agent);
   }
   std::vector<Text> others;

@@ -159,15 +159,20 @@ TEST_F(Dependents, StopSqlWithAgentRunningStopsAgentFirstWithoutAQuestionThenSta
   EXPECT_EQ(Requests(), (Strings{Start(kSql), Start(kExpress)}));
 }
 
-// Wine's manager lists no dependents; a named instance's Agent is then
-// found through its own configuration, and other dependents go unseen.
-TEST_F(Dependents, WhereTheManagerListsNoDependentsAgentIsFoundByItsConfiguration) {
+// Wine's manager names no dependents, nor what a service needs; the
+// instance's Agent still goes with it, unless its configuration names
+// other services it needs and not this one.
+TEST_F(Dependents, WhereTheManagerNamesNoDependentsTheInstancesAgentStillGoes) {
   windows.serviceManager.dependentsNeverListed = true;
   Add(kSql, kSimRunning);
   Add(kExpress, kSimRunning);
   Add("SQLAgent$SQLEXPRESS", kSimRunning);
+  // Refused while its Agent stops, unlisted: the owed stop waits for the
+  // Agent it stopped.
   DependsOn("SQLAgent$SQLEXPRESS", kExpress);
-  Add(kAgent, kSimRunning);  // installed, but this one does not depend on MSSQLSERVER
+  Add("AcmeOther", kSimRunning);
+  Add(kAgent, kSimRunning);  // its configuration names nothing but AcmeOther
+  DependsOn(kAgent, "AcmeOther");
   StopSqlServices();
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Requests(), (Strings{Stop(kSql), Stop("SQLAgent$SQLEXPRESS"), Stop(kExpress)}));
