@@ -130,10 +130,11 @@ Text GiveUpStop(const OwedWork& item) {
       break;
     }
   }
+  // Only those seen running are named: where the manager names none, the
+  // text says that services depending on it run, which Windows' refusal says.
   std::vector<Text> running;
   StillRunning(item, running);
-  const std::vector<Text>& named = running.empty() ? item.dependents : running;
-  return JoinTexts(item.service, "无法停止：依赖它的服务", JoinNames(named, "、"), "仍在运行。");
+  return JoinTexts(item.service, "无法停止：依赖它的服务", JoinNames(running, "、"), "仍在运行。");
 }
 
 void StopOnceFree(OwedWork& owed, std::vector<Text>& reports) {

@@ -265,6 +265,26 @@ TEST_F(Dependents, ADependentThatWillNotStopIsReportedOnceAfterThirtySeconds) {
   EXPECT_EQ(State(kSql), kSimRunning);
 }
 
+// Windows still refuses once the dependents the tool stopped have stopped:
+// one it could not see runs. Said at once, not after waiting.
+TEST_F(Dependents, AStopStillRefusedOnceItsDependentsStoppedIsReportedAtOnce) {
+  SqlWithAgent();
+  windows.serviceManager.dependentsNeverListed = true;
+  Add("AcmeUnlisted", kSimRunning);
+  DependsOn("AcmeUnlisted", kSql);
+  StopSqlServices();
+  EXPECT_EQ(Requests(), (Strings{Stop(kAgent), Stop(kSql), Stop(kExpress)}));
+  Run(2);
+  EXPECT_TRUE(Boxes().empty());
+  ui.QueueAnswers({kAnswerOk});
+  Run(1);  // Agent has stopped: sent again, refused again
+  EXPECT_EQ(Count(Stop(kSql)), 2);
+  EXPECT_EQ(Boxes(), Strings{Box(kSql + "无法停止：依赖它的服务仍在运行。", 16, "警告")})
+      << "no name is given for a dependent nobody named";
+  EXPECT_FALSE(ui.clock2.running);
+  EXPECT_EQ(State("AcmeUnlisted"), kSimRunning);
+}
+
 TEST_F(Dependents, AThirdPartyDependentIsStoppedOnlyAfterAnOk) {
   struct Case {
     const char* what;
@@ -426,6 +446,21 @@ TEST(RepairWithDependents, ADependentOfTheDatabaseIsAskedForStoppedFirstAndStart
     EXPECT_EQ(manager.StateOf(kListener), kSimRunning);
     EXPECT_FALSE(world.ui.clock2.running);
   }
+}
+
+TEST(RepairWithDependents, KeepingTheListenersDependentsLeavesTheListenerAndSaysSo) {
+  repair::RepairWorld world;
+  SimulatedServiceManager& manager = world.windows.serviceManager;
+  manager.AddService("AcmeNetProbe", kSimRunning);
+  manager.AddDependency("AcmeNetProbe", kListener);
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerCancel, kAnswerOk});
+  RepairListener();
+  EXPECT_EQ(repair::Shown(world.ui),
+            (Strings{repair::kAsk, repair::kBackedUp, Question(kListener, "AcmeNetProbe"),
+                     Box("监听配置文件已修改，但无法停止监听服务" + kListener + "，请手动重启该服务。", 16, "监听修改失败")}));
+  EXPECT_TRUE(manager.requests.empty());
+  EXPECT_FALSE(world.ui.clock2.running);
+  EXPECT_EQ(world.Files().at(repair::kListenerOra), Fixture("listener_typical.newpc.ora"));
 }
 
 }  // namespace
