@@ -143,7 +143,8 @@ void StopOnceFree(OwedWork& owed, std::vector<Text>& reports) {
   std::vector<Text> active;
   const bool listed = StillRunning(item, active);
   if (active.empty()) {
-    // Where Windows cannot list the dependents, only a new stop tells.
+    // None seen running: the stop again. Where the manager cannot list the
+    // dependents, only Windows' answer to it tells whether they have gone.
     const ControlOutcome outcome = SendServiceControlWithRefusal(item.service, kServiceControlStop);
     if (outcome.refusal != kErrorDependentServicesRunning) {
       EndOwedWork(item.id);  // taken, or refused for a reason waiting will not mend
