@@ -81,16 +81,18 @@ bool BackUp(const Text& listenerText, const Text& tnsnamesText) {
 // sees it stopped; the database always through the poll. What depends on
 // either is stopped before it and started again after it.
 void RestartServices() {
-  // The repair's stops end the Oracle pair's owed starts, as 按钮4 does.
-  CancelOwedStarts(ServicePair::Oracle);
   const StopOutcome listener = StopWithDependents(ServicePair::Oracle, listenerServiceName);
   if (listener.result != 1) {
     // The files are rewritten already: without a restart the listener keeps
-    // the old configuration, and the user believes the repair done.
+    // the old configuration, and the user believes the repair done. What an
+    // earlier repair still owes stays owed.
     ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。"), kOkStop,
                 kFailureCaption);
     return;
   }
+  // From here the repair restarts the pair itself: its stops end the Oracle
+  // pair's owed starts, as 按钮4 does.
+  CancelOwedStarts(ServicePair::Oracle);
   ShowMessage("在服务完全启动之前请勿关闭本程序，否则您将手动启动服务。", kOkExclamation, "警告");
   const StopOutcome database = StopWithDependents(ServicePair::Oracle, databaseServiceName);
   // A listener still stopping refuses a start: then the poll starts it.

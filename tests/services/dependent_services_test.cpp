@@ -448,6 +448,26 @@ TEST(RepairWithDependents, ADependentOfTheDatabaseIsAskedForStoppedFirstAndStart
   }
 }
 
+TEST(RepairWithDependents, ARepairThatCannotStopTheListenerKeepsWhatAnEarlierRepairOwes) {
+  repair::RepairWorld world;
+  SimulatedServiceManager& manager = world.windows.serviceManager;
+  manager.Service(kDatabase).state = kSimStopPending;
+  manager.Service(kDatabase).pendingDelay = 500;
+  ArmDeferredStart(false);  // as the earlier repair left it
+  manager.AddService("AcmeNetProbe", kSimRunning);
+  manager.AddDependency("AcmeNetProbe", kListener);
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerCancel, kAnswerOk});
+  RepairListener();
+  ASSERT_EQ(world.ui.messages.size(), 4u);
+  EXPECT_EQ(world.ui.messages.back().caption, "监听修改失败");
+  for (int i = 0; i < 10 && world.ui.clock2.running; ++i) {
+    manager.AdvanceTime(100);
+    StartDatabaseWhenStopped();
+  }
+  EXPECT_EQ(manager.requests, Strings{Start(kDatabase)});
+  EXPECT_FALSE(world.ui.clock2.running);
+}
+
 TEST(RepairWithDependents, KeepingTheListenersDependentsLeavesTheListenerAndSaysSo) {
   repair::RepairWorld world;
   SimulatedServiceManager& manager = world.windows.serviceManager;
