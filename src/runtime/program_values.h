@@ -48,7 +48,8 @@ extern std::vector<OwedWork> owedWork;
 extern bool owedPollArmed;
 
 // The dependents that the tool itself stopped in this run, deepest first
-// (in the order stopped). One leaves the list when the tool starts it again.
+// (in the order stopped). One leaves the list when the tool starts it
+// again, or finds it running (or gone) when it would.
 struct StoppedDependent {
   Text service;            // the service it was stopped for
   Text name;
