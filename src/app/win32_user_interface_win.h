@@ -10,10 +10,9 @@ class Win32UserInterface final : public UserInterface {
  public:
   explicit Win32UserInterface(MainWindow& window) : window_(window) {}
 
-  // MessageBoxA, task-modal unless the flags ask for system-modal.
+  // MessageBoxA, task-modal unless the flags ask for system-modal;
+  // kAnswerNotShown when MessageBoxA fails.
   std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) override;
-  // The same box; MessageBoxA's 0 (no box) answers kAnswerNotShown.
-  std::int32_t ShowQuestion(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) override;
   // Shows the wait pointer and remembers the pointer before the first call.
   void SetWaitCursor() override;
   // Brings back the remembered pointer, then moves the mouse on the spot so

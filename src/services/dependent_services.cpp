@@ -180,7 +180,7 @@ StopOutcome StopWithDependents(ServicePair pair, TextView name) {
   for (const Text& dependent : dependents)
     if (!IsSqlAgent(dependent)) others.push_back(dependent);
   if (!others.empty() &&
-      !ConfirmedByOk(JoinTexts("以下服务依赖于", name, "，将一并停止：\r\n", JoinNames(others, "\r\n")),
+      !ConfirmWithOk(JoinTexts("以下服务依赖于", name, "，将一并停止：\r\n", JoinNames(others, "\r\n")),
                      kOkCancelExclamation, "询问？")) {
     outcome.cancelled = true;
     return outcome;

@@ -14,11 +14,6 @@ void RecordingUi::QueueAnswers(std::initializer_list<std::int32_t> answers) {
 }
 
 std::int32_t RecordingUi::ShowMessage(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) {
-  const std::int32_t answer = ShowQuestion(text, flags, caption, owner);
-  return answer == kAnswerNotShown ? kAnswerOk : answer;
-}
-
-std::int32_t RecordingUi::ShowQuestion(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) {
   EXPECT_EQ(owner, 0u) << "message boxes of the handlers have no owner";
   messages.push_back({std::string(text), flags, std::string(caption)});
   events.push_back("message " + std::string(text));

@@ -1,7 +1,8 @@
 // A recording stand-in for the shell's user-interface operations.
 //
 // Every call is logged in order. Message boxes take their answers from a
-// queue that the test fills; a box with no answer queued fails the test.
+// queue that the test fills (kAnswerNotShown for a box that fails to
+// appear); a box with no answer queued fails the test.
 // Timer periods follow the shell's own rules (ApplyTimerPeriod).
 #pragma once
 
@@ -23,13 +24,10 @@ class RecordingUi : public UserInterface {
   RecordingUi();
   ~RecordingUi() override;
 
-  // Answers for the next message boxes, in order. kAnswerNotShown stands
-  // for a box that could not be shown: ShowMessage then answers 0, as the
-  // shell does, and ShowQuestion kAnswerNotShown.
+  // Answers for the next message boxes, in order.
   void QueueAnswers(std::initializer_list<std::int32_t> answers);
 
   std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) override;
-  std::int32_t ShowQuestion(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) override;
   void SetWaitCursor() override;
   void RestoreCursor() override;
   void SetTimerPeriod(TimerId timer, std::int32_t period) override;
