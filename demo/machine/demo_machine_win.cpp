@@ -5,6 +5,7 @@
 namespace demo {
 
 const char kLogFolder[] = "C:\\korvane-demo\\logs";
+const char kAgentName[] = "SQLSERVERAGENT";
 
 namespace {
 
@@ -128,6 +129,22 @@ bool InstallService(ServiceIndex which, const Delays& delays, std::string* error
   return true;
 }
 
+bool InstallAgent(const Delays& delays, std::string* error) {
+  if (!RemoveService(kAgentName)) return Fail(error, "cannot remove the earlier SQLSERVERAGENT");
+  Manager manager;
+  if (manager.get() == nullptr) return Fail(error, "cannot open the service manager");
+  const std::string imagePath = Quoted(kSqlProgram) + " " + std::to_string(delays.startMs) + " " +
+                                std::to_string(delays.stopMs) + " " + LogPath(kAgentName);
+  // lpDependencies: a list of names, each ended by a zero, and an empty one.
+  const std::string dependencies = std::string(Machine().serviceNames[kSqlServer]) + '\0';
+  SC_HANDLE service = CreateServiceA(manager.get(), kAgentName, "SQL Server Agent (MSSQLSERVER)", SERVICE_ALL_ACCESS,
+                                     SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_IGNORE,
+                                     imagePath.c_str(), nullptr, nullptr, dependencies.c_str(), nullptr, nullptr);
+  if (service == nullptr) return Fail(error, "cannot create the service SQLSERVERAGENT");
+  CloseServiceHandle(service);
+  return true;
+}
+
 bool UsePausableProgram(ServiceIndex which, bool pausable, const Delays& delays, std::string* error) {
   const char* name = Machine().serviceNames[which];
   Service service(name);
@@ -215,8 +232,17 @@ std::string LogOf(const char* name) {
   return log;
 }
 
+std::string RequestLog() {
+  std::string log;
+  for (char c : ReadBytes(std::string(kLogFolder) + "\\requests.log"))
+    if (c != '\r') log += c;
+  return log;
+}
+
 void ClearLogs() {
   for (const char* name : Machine().serviceNames) DeleteFileA(LogPath(name).c_str());
+  DeleteFileA(LogPath(kAgentName).c_str());
+  DeleteFileA((std::string(kLogFolder) + "\\requests.log").c_str());
 }
 
 std::string ReadBytes(const std::string& path, bool* ok) {

@@ -95,6 +95,12 @@ bool InstallService(ServiceIndex which, const Delays& delays, std::string* error
 // Points an installed service at the pausable service program (copied by
 // InstallServices when given), or back at its usual program with `delays`.
 bool UsePausableProgram(ServiceIndex which, bool pausable, const Delays& delays, std::string* error);
+// SQL Server Agent of the default instance: SQLSERVERAGENT, played by the
+// test service program, depending on MSSQLSERVER and started automatically,
+// as SQL Server setup installs it. Not part of InstallServices: scenarios
+// that want it install and remove it.
+extern const char kAgentName[];
+bool InstallAgent(const Delays& delays, std::string* error);
 // Stops (waiting for stopped) and deletes the service; true once it is gone.
 bool RemoveService(const char* name);
 
@@ -111,6 +117,9 @@ bool Control(const char* name, DWORD control);
 // The control codes the service program received, as its log holds them
 // ("control 1\n" per stop); emptied by ClearLogs.
 std::string LogOf(const char* name);
+// The controls of every service in the order they came
+// ("SQLSERVERAGENT control 1\n" ...); emptied by ClearLogs.
+std::string RequestLog();
 void ClearLogs();
 
 // Whole-file reads and writes; `ok` false when the file cannot be read.

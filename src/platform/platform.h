@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/text.h"
 
@@ -119,6 +120,26 @@ class Platform {
   // where the files were left).
   virtual std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
                                                 std::uint32_t flags, std::uint32_t* error) = 0;
+
+  // --- services, called directly -----------------------------------------
+  // EnumDependentServicesA(service, state, ...): the names of the services
+  // that depend on `service`, directly or through others, in the state asked
+  // for (1 SERVICE_ACTIVE, 2 SERVICE_INACTIVE, 3 SERVICE_STATE_ALL), in
+  // Windows' order, the reverse of their start order: a dependent comes
+  // before every service it depends on. The service handle needs
+  // SERVICE_ENUMERATE_DEPENDENTS. Non-zero on success; `names` is replaced,
+  // and left empty on failure.
+  virtual std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
+                                                  std::vector<Text>* names) = 0;
+  // QueryServiceConfigA(service, ...): the services named in the service's
+  // lpDependencies, the services it needs running (load-order groups,
+  // marked with '+', are left out). The handle needs SERVICE_QUERY_CONFIG.
+  // Non-zero on success; `names` is replaced, and left empty on failure.
+  virtual std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) = 0;
+  // GetLastError(), asked right after a service call that failed, before any
+  // other Windows call: why Windows refused it (1051
+  // ERROR_DEPENDENT_SERVICES_RUNNING for a stop while a dependent runs).
+  virtual std::uint32_t LastServiceError() = 0;
 
   // --- registry ----------------------------------------------------------
   // RegOpenKeyExA(root, subKey, 0, access, &key): 0 and *key on success.

@@ -62,8 +62,9 @@ SimulatedWindows::~SimulatedWindows() {
   databaseServiceName = "OracleServiceORCL";
   runDirectory.clear();
   winsockStarted = false;
-  databaseStartOwed = false;
-  listenerStartOwed = false;
+  owedWork.clear();
+  owedPollArmed = false;
+  dependentsStoppedByTool.clear();
   InstallPlatform(nullptr);
   EXPECT_TRUE(openHandles.empty()) << openHandles.size() << " handle(s) left open";
 }
@@ -208,6 +209,14 @@ std::int32_t SimulatedWindows::CallQueryServiceStatus(ProcAddress proc, NativeHa
   if (!ExpectProc(proc, "QueryServiceStatus")) return 0;
   return serviceManager.QueryServiceStatus(service, status);
 }
+std::int32_t SimulatedWindows::EnumerateDependentServices(NativeHandle service, std::uint32_t state,
+                                                          std::vector<Text>* names) {
+  return serviceManager.EnumDependentServicesA(service, state, names);
+}
+std::int32_t SimulatedWindows::QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) {
+  return serviceManager.QueryServiceConfigA(service, names);
+}
+std::uint32_t SimulatedWindows::LastServiceError() { return serviceManager.GetLastError(); }
 NativeHandle SimulatedWindows::CallLOpen(ProcAddress proc, const char* path, std::int32_t mode) {
   if (!ExpectProc(proc, "_lopen")) return kInvalidHandle;
   return fileSystem.LOpen(path, mode);

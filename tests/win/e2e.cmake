@@ -22,6 +22,7 @@ add_executable(korvane_e2e_scenarios
   win/e2e/repair_scenario_win_test.cpp
   win/e2e/repair_failure_scenario_win_test.cpp
   win/e2e/repair_safety_scenario_win_test.cpp
+  win/e2e/dependents_scenario_win_test.cpp
 )
 target_link_libraries(korvane_e2e_scenarios PRIVATE korvane_e2e_support gtest_main ws2_32)
 korvane_target_options(korvane_e2e_scenarios)
