@@ -12,9 +12,11 @@ add_library(korvane_shell_win STATIC
 )
 target_link_libraries(korvane_shell_win PUBLIC korvane_platform_win user32 gdi32 ole32)
 korvane_target_options(korvane_shell_win)
+korvane_product_options(korvane_shell_win)
 
 add_executable(korvane WIN32
   app/main_win.cpp
+  app/cxx_runtime_win.cpp
   app/resources/korvane.rc
 )
 # windres looks for the icon and the manifest in the include folders.
@@ -24,3 +26,4 @@ set_property(SOURCE app/resources/korvane.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/app/resources/korvane.manifest)
 target_link_libraries(korvane PRIVATE korvane_shell_win)
 korvane_target_options(korvane)
+korvane_product_options(korvane)
