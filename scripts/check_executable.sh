@@ -15,4 +15,4 @@ dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | so
 for dll in $dlls; do
   [[ " $shipped " == *" $dll "* ]] || fail "imports $dll, which does not ship with Windows"
 done
-echo "korvane.exe: PE32 i386 GUI, imports: $(echo $dlls)"
+echo "korvane.exe: PE32 i386 GUI, $(stat -c %s "$exe") bytes, imports: $(echo $dlls)"
