@@ -411,6 +411,8 @@ class Resolver {
  public:
   explicit Resolver(const Program& program) : program_(program) {}
 
+  bool overflowed = false;  // some text had more than kMostForms forms
+
   // The tables of texts that a shown text indexes: their words are shown.
   std::map<std::pair<const File*, std::size_t>, const Constant*> tables;
 
@@ -452,11 +454,14 @@ class Resolver {
   }
 
  private:
-  static Forms Capped(Forms forms) {
+  Forms Capped(Forms forms) {
     std::sort(forms.begin(), forms.end(), [](const Form& a, const Form& b) { return Key(a) < Key(b); });
     forms.erase(std::unique(forms.begin(), forms.end(), [](const Form& a, const Form& b) { return Key(a) == Key(b); }),
                 forms.end());
-    if (forms.size() > kMostForms) forms.resize(kMostForms);
+    if (forms.size() > kMostForms) {
+      overflowed = true;  // reported: a form left out would go unchecked
+      forms.resize(kMostForms);
+    }
     return forms;
   }
   static std::string Key(const Form& f) {
@@ -464,7 +469,7 @@ class Resolver {
     for (const Piece& p : f) key += p.hole ? std::string("\x01") + std::to_string(p.parameter) + "\x01" : p.text;
     return key;
   }
-  static Forms Product(const Forms& a, const Forms& b) {
+  Forms Product(const Forms& a, const Forms& b) {
     Forms out;
     for (const Form& x : a)
       for (const Form& y : b) out.push_back(Joined(x, y));
@@ -492,7 +497,7 @@ class Resolver {
       value = {Hole()};
       after = Match(t, after) + 1;
     } else {
-      value = Name(name, r.file, r.begin, ctx, depth);
+      value = Name(name, r.file, ctx, depth);
     }
     // What may follow: .c_str() and .data() keep the text; other members do not.
     if (after == r.end) return value;
@@ -545,7 +550,7 @@ class Resolver {
     return out.empty() ? Forms{Hole()} : Capped(out);
   }
 
-  Forms Name(const std::string& name, const File* file, std::size_t at, const Context& ctx, int depth) {
+  Forms Name(const std::string& name, const File* file, const Context& ctx, int depth) {
     if (ctx.function != nullptr) {
       const auto& params = ctx.function->parameters;
       const auto p = std::find(params.begin(), params.end(), name);
@@ -557,7 +562,6 @@ class Resolver {
       Forms local;
       if (Local(name, ctx, depth, local)) return local;
     }
-    (void)at;
     const Constant* c = program_.ConstantNamed(name, file);
     if (c != nullptr && !c->isTable) return Resolve(c->value, Context(), depth + 1);
     return {Hole()};
@@ -808,6 +812,9 @@ Collection CollectShownTexts(const std::vector<SourceFile>& files) {
     }
   }
 
+  if (resolver.overflowed)
+    result.problems.push_back("a text has more than " + std::to_string(kMostForms) + " forms: not all were read");
+
   // The words of every table of texts that a shown text indexes.
   for (const auto& [key, table] : resolver.tables) {
     for (const Range& element : table->table)
@@ -879,16 +886,12 @@ bool MatchFrom(const std::string& guide, std::size_t at, const std::vector<std::
   // A hole: one or more defined placeholders side by side.
   std::size_t end = 0;
   std::size_t pos = at;
-  bool any = false;
   for (;;) {
     const std::string name = PlaceholderAt(guide, pos, end);
-    if (name.empty() || placeholders.count(name) == 0) break;
-    any = true;
+    if (name.empty() || placeholders.count(name) == 0) return false;
     pos = end;
     if (MatchFrom(guide, pos, parts, k + 1, placeholders)) return true;
   }
-  (void)any;
-  return false;
 }
 }  // namespace
 
