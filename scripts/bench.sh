@@ -38,7 +38,7 @@ tool64=$wine_build/src/korvane.exe
 tool32=$shipped_build/src/korvane.exe
 bare=$wine_build/tests/korvane_bare_window.exe
 probe=$wine_build/tests/korvane_bench_probe.exe
-machine=$wine_build/tests/korvane_demo_machine.exe
+machine=$wine_build/demo/korvane_demo_machine.exe
 for f in "$tool64" "$tool32" "$bare" "$probe" "$machine"; do
   [ -f "$f" ] || { echo "missing $f: build it first (cmake --build --preset wine / --preset windows)" >&2; exit 1; }
 done

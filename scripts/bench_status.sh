@@ -16,7 +16,7 @@ seconds=${2:-20}
 export KORVANE_WINEPREFIX=${KORVANE_WINEPREFIX:-$root/build/wineprefix-bench}
 source "$root/scripts/wine-env.sh"
 bench=$build/tests/korvane_status_bench.exe
-service=$build/tests/korvane_test_service.exe
+service=$build/demo/korvane_test_service.exe
 for f in "$bench" "$service"; do
   [ -f "$f" ] || { echo "missing $f: build $build first" >&2; exit 1; }
 done

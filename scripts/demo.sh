@@ -14,19 +14,21 @@
 # saves screenshots under the build folder (screenshots/demo-*.png).
 #
 # Installs what is missing first (scripts/bootstrap.sh) and builds the 64-bit
-# Wine build (preset `wine`, build/wine, or the build dir given). The
-# shipped 32-bit korvane.exe cannot run under this machine's Wine; the
-# 64-bit build of the same sources stands in for it (see README).
+# Wine build (preset `wine`, build/wine, or the build dir given) of the tool
+# and of demo/. KORVANE_DEMO_LAYOUT picks another layout of the demo machine
+# (demo/machine/layouts.cpp). The shipped 32-bit korvane.exe cannot run
+# under this machine's Wine; the 64-bit build of the same sources stands in
+# for it (see README).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/bootstrap.sh
 
-targets=(korvane korvane_demo_machine korvane_demo_drive korvane_test_service korvane_e2e_listener)
+targets=(korvane korvane_demo_machine korvane_demo_drive)
 if [ $# -ge 1 ]; then
   build=$1
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DKORVANE_WINE_TESTS=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DKORVANE_WINE_TESTS=ON -DKORVANE_DEMO=ON >/dev/null
   cmake --build "$build" -j2 --target "${targets[@]}"
 else
   build=$root/build/wine
@@ -36,13 +38,14 @@ fi
 build=$(cd "$build" && pwd)
 
 export KORVANE_WINEPREFIX=${KORVANE_WINEPREFIX:-$root/build/demo-prefix}
+layout=${KORVANE_DEMO_LAYOUT:-oracle11g}
+export KORVANE_DEMO_LAYOUT=$layout
 bash scripts/demo-machine.sh "$build"
 source scripts/wine-env.sh
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "== korvane.exe on the demo machine, host name NEWPC, display $DISPLAY"
   echo "   backup folder: $WINEPREFIX/drive_c/Korvane/Oracle配置备份"
-  echo "   configuration: $WINEPREFIX/drive_c/app/Administrator/product/11.2.0/dbhome_1/NETWORK/ADMIN"
   KORVANE_HOSTNAME=NEWPC exec bash scripts/wine-run.sh 'C:\Korvane\korvane.exe'
 fi
 
@@ -55,7 +58,7 @@ shots=$build/screenshots
 echo "== no display: driving one repair on a private screen (screenshots in $shots)"
 KORVANE_GUI_TEMPLATE=$WINEPREFIX KORVANE_SCREENSHOT_DIR=$shots \
   unshare --uts bash -c 'hostname NEWPC && exec bash "$@"' - \
-  scripts/wine-gui.sh "$build/tests/korvane_demo_drive.exe" 'C:\Korvane\korvane.exe' |
+  scripts/wine-gui.sh "$build/demo/korvane_demo_drive.exe" 'C:\Korvane\korvane.exe' "$layout" |
   iconv -f GBK -t UTF-8 | tr -d '\r'
 status=${PIPESTATUS[0]}
 ls "$shots"/demo-*.png 2>/dev/null || true

@@ -15,12 +15,15 @@ UserInterface& Ui() {
 
 void InstallUserInterface(UserInterface* ui) { installedUi = ui; }
 
-std::int32_t ShowMessage(TextView text, std::int32_t flags) {
-  return Ui().ShowMessage(text, flags, kDefaultMessageCaption, 0);
-}
+std::int32_t ShowMessage(TextView text, std::int32_t flags) { return ShowMessage(text, flags, kDefaultMessageCaption); }
 
 std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption) {
-  return Ui().ShowMessage(text, flags, caption, 0);
+  const std::int32_t answer = Ui().ShowMessage(text, flags, caption, 0);
+  return answer == kAnswerNotShown ? kAnswerOk : answer;
+}
+
+bool ConfirmWithOk(TextView text, std::int32_t flags, TextView caption) {
+  return Ui().ShowMessage(text, flags, caption, 0) == kAnswerOk;
 }
 
 std::uint32_t MessageBoxStyleFor(std::int32_t flags) {
@@ -38,6 +41,11 @@ std::int32_t AnswerForMessageBoxResult(std::int32_t result) {
     case 7: return 6;  // IDNO
     default: return 0;
   }
+}
+
+std::int32_t AnswerOrNotShown(std::int32_t result) {
+  // Windows gives 0 for a box that failed, Wine -1.
+  return result <= 0 ? kAnswerNotShown : AnswerForMessageBoxResult(result);
 }
 
 TimerChange ApplyTimerPeriod(TimerState& state, std::int32_t period) {

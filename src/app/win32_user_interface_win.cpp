@@ -5,7 +5,7 @@ std::int32_t Win32UserInterface::ShowMessage(TextView text, std::int32_t flags, 
   const Text shown(text);
   const Text title(caption);
   const int result = MessageBoxA(reinterpret_cast<HWND>(owner), shown.c_str(), title.c_str(), MessageBoxStyleFor(flags));
-  return AnswerForMessageBoxResult(result);
+  return AnswerOrNotShown(result);
 }
 
 void Win32UserInterface::SetWaitCursor() {

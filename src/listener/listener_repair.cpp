@@ -17,6 +17,7 @@ constexpr std::int32_t kOkCancelExclamation = 49;
 constexpr std::int32_t kOkExclamation = 48;
 constexpr std::int32_t kOkStop = 16;
 constexpr std::int32_t kOkPlain = 0;
+constexpr std::int32_t kOkInformation = 64;
 
 constexpr const char* kFailureCaption = "监听修改失败";
 
@@ -47,31 +48,44 @@ bool DeriveConfigPaths(ConfigPaths& paths) {
   return true;
 }
 
-// The whole file as text, or false (after saying why) when it cannot be
-// read or is not a text file.
-bool ReadConfigText(const Text& path, Text& text) {
+// How a configuration file was found.
+enum class ConfigText { Read, Missing, Refused };
+
+// The whole file as text. Refused (after saying why) when it cannot be read,
+// is too large or is not a text file; Missing, without a word, only when the
+// caller can do without it and the file does not exist.
+ConfigText ReadConfigText(const Text& path, Text& text, bool canDoWithout) {
   std::int32_t length = 0;
-  const ByteBuffer bytes = ReadConfigFile(path, &length);
-  if (bytes.empty()) {
+  ConfigRead outcome = ConfigRead::Done;
+  const ByteBuffer bytes = ReadConfigFile(path, &length, &outcome);
+  if (outcome == ConfigRead::Missing && canDoWithout) return ConfigText::Missing;
+  if (outcome == ConfigRead::TooLarge) {
+    RefuseRepair(JoinTexts("监听配置文件大于1MB，不像是配置文件，未做任何修改。路径为\r\n", path));
+    return ConfigText::Refused;
+  }
+  if (outcome != ConfigRead::Done) {
     RefuseRepair(JoinTexts("无法读取监听配置文件（文件不存在或正被其他程序占用），未做任何修改。路径为\r\n", path));
-    return false;
+    return ConfigText::Refused;
   }
   text = BytesToText(bytes);
   // Text ends at the first zero byte: short of the file's length, the file
   // holds one and rewriting it would cut it.
   if (TextLength(text) != length) {
     RefuseRepair(JoinTexts("监听配置文件中含有零字节，不是文本配置文件，未做任何修改。路径为\r\n", path));
-    return false;
+    return ConfigText::Refused;
   }
-  return true;
+  return ConfigText::Read;
 }
 
-// Both files into the backup folder; the second only when the first worked.
-bool BackUp(const Text& listenerText, const Text& tnsnamesText) {
+// The files into the backup folder, tnsnames.ora only when it exists (an
+// earlier backup of it then stays); each only when the one before worked.
+bool BackUp(const Text& listenerText, const Text* tnsnamesText) {
   MakeDirectory(JoinTexts(GetRunDirectory(), kBackupFolder));
   if (WriteBytesFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\listener.ora"), TextToBytes(listenerText)) != 1)
     return false;
-  return WriteBytesFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\tnsnames.ora"), TextToBytes(tnsnamesText)) == 1;
+  if (tnsnamesText == nullptr) return true;
+  return WriteBytesFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\tnsnames.ora"), TextToBytes(*tnsnamesText)) ==
+         1;
 }
 
 // Stops the listener and the database and brings both back: the listener
@@ -93,13 +107,19 @@ void RestartServices() {
 }  // namespace
 
 void RepairListener() {
-  if (ShowMessage("是否要更改监听配置并重启服务？", kOkCancelExclamation, "询问？") != kAnswerOk) return;
+  // Files are rewritten and services restarted only on a real OK: a box that
+  // never appeared is no consent.
+  if (!ConfirmWithOk("是否要更改监听配置并重启服务？", kOkCancelExclamation, "询问？")) return;
 
   ConfigPaths paths;
   if (!DeriveConfigPaths(paths)) return;
   Text listenerText;
   Text tnsnamesText;
-  if (!ReadConfigText(paths.listenerOra, listenerText) || !ReadConfigText(paths.tnsnamesOra, tnsnamesText)) return;
+  if (ReadConfigText(paths.listenerOra, listenerText, false) != ConfigText::Read) return;
+  // Many servers have no tnsnames.ora; the listener needs only listener.ora.
+  const ConfigText tnsnames = ReadConfigText(paths.tnsnamesOra, tnsnamesText, true);
+  if (tnsnames == ConfigText::Refused) return;
+  const bool withTnsnames = tnsnames == ConfigText::Read;
   // Asked once, before anything is written, so that both files get the same
   // name and an empty one never reaches them.
   const Text hostName = GetHostName();
@@ -108,17 +128,20 @@ void RepairListener() {
     return;
   }
 
-  if (BackUp(listenerText, tnsnamesText))
+  if (BackUp(listenerText, withTnsnames ? &tnsnamesText : nullptr))
     ShowMessage(JoinTexts("旧文件备份成功 地址：【", GetRunDirectory(), "\\Oracle配置备份】目录下"), kOkPlain, "提示");
   else
     ShowMessage("旧文件备份失败", kOkPlain, "提示");
+  if (!withTnsnames)
+    ShowMessage(JoinTexts("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n", paths.tnsnamesOra), kOkInformation,
+                "提示");
 
   const Text newListenerText = RewriteHost(listenerText, kListenerHostStart, hostName);
   const Text newTnsnamesText = RewriteHost(tnsnamesText, kNamesHostStart, hostName);
   const Text* failedPath = nullptr;
   if (WriteBytesFile(paths.listenerOra, TextToBytes(newListenerText)) != 1)
     failedPath = &paths.listenerOra;
-  else if (WriteBytesFile(paths.tnsnamesOra, TextToBytes(newTnsnamesText)) != 1)
+  else if (withTnsnames && WriteBytesFile(paths.tnsnamesOra, TextToBytes(newTnsnamesText)) != 1)
     failedPath = &paths.tnsnamesOra;
 
   if (failedPath == nullptr) {

@@ -7,7 +7,10 @@
 // TCP address entries, writes them back, and restarts the listener; the
 // database service is stopped and started again by the poll of 时钟2.
 //
-// Nothing is written and no service is touched when the files cannot be
-// found or read, when one is not a text file (holds a zero byte), or when
-// the host name cannot be had; one message says which and names the path.
+// Only a real OK in its question goes on: a box that could not be shown is
+// no consent. Nothing is written and no service is touched when the files
+// cannot be found or read, when one is over 1 MiB or not a text file (holds
+// a zero byte), or when the host name cannot be had; one message says which
+// and names the path. A tnsnames.ora that does not exist is the exception:
+// listener.ora alone is then backed up and repaired, and the user is told.
 void RepairListener();

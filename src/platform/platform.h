@@ -25,6 +25,11 @@
 using NativeHandle = std::uintptr_t;
 constexpr NativeHandle kInvalidHandle = static_cast<NativeHandle>(-1);
 
+// What GetFileAttributesA gives on failure, and the error that says the file
+// does not exist.
+constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
+constexpr std::uint32_t kErrorFileNotFound = 2;
+
 // The address of a function found by GetProcAddress; 0 when not found.
 using ProcAddress = std::uintptr_t;
 
@@ -98,6 +103,22 @@ class Platform {
   virtual std::int32_t MoveFileWithFlags(TextView from, TextView to, std::uint32_t flags) = 0;
   // DeleteFileA(path): non-zero on success.
   virtual std::int32_t DeleteFileAt(TextView path) = 0;
+  // GetFileAttributesA(path): the attributes, or kInvalidFileAttributes with
+  // GetLastError() in *error (kErrorFileNotFound for a file that does not
+  // exist in an existing folder). The error is taken at once, before any
+  // other call can overwrite it.
+  virtual std::uint32_t GetAttributesOf(TextView path, std::uint32_t* error) = 0;
+  // SetFileAttributesA(path, attributes): non-zero on success.
+  virtual std::int32_t SetAttributesOf(TextView path, std::uint32_t attributes) = 0;
+  // GetTempFileNameA(folder, prefix, 0, buffer of MAX_PATH): creates an empty
+  // file with a new unique name in `folder` and puts its full path in *name;
+  // the unique number, or 0 when no file could be made.
+  virtual std::uint32_t MakeTemporaryFile(TextView folder, TextView prefix, Text* name) = 0;
+  // ReplaceFileA(replaced, replacement, backup, flags, NULL, NULL): non-zero
+  // on success, else 0 with GetLastError() in *error (1175 to 1177 tell
+  // where the files were left).
+  virtual std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
+                                                std::uint32_t flags, std::uint32_t* error) = 0;
 
   // --- registry ----------------------------------------------------------
   // RegOpenKeyExA(root, subKey, 0, access, &key): 0 and *key on success.

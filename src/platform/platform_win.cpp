@@ -144,6 +144,31 @@ std::int32_t Win32Platform::MoveFileWithFlags(TextView from, TextView to, std::u
 
 std::int32_t Win32Platform::DeleteFileAt(TextView path) { return DeleteFileA(Str(path).c_str()); }
 
+std::uint32_t Win32Platform::GetAttributesOf(TextView path, std::uint32_t* error) {
+  const DWORD attributes = GetFileAttributesA(Str(path).c_str());
+  if (error != nullptr) *error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+  return attributes;
+}
+
+std::int32_t Win32Platform::SetAttributesOf(TextView path, std::uint32_t attributes) {
+  return SetFileAttributesA(Str(path).c_str(), attributes);
+}
+
+std::uint32_t Win32Platform::MakeTemporaryFile(TextView folder, TextView prefix, Text* name) {
+  char buffer[MAX_PATH + 1] = {0};
+  const UINT unique = GetTempFileNameA(Str(folder).c_str(), Str(prefix).c_str(), 0, buffer);
+  if (unique != 0 && name != nullptr) *name = Text(buffer);
+  return unique;
+}
+
+std::int32_t Win32Platform::ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
+                                                     std::uint32_t flags, std::uint32_t* error) {
+  const BOOL done =
+      ReplaceFileA(Str(replaced).c_str(), Str(replacement).c_str(), Str(backup).c_str(), flags, nullptr, nullptr);
+  if (error != nullptr) *error = done != FALSE ? 0 : GetLastError();
+  return done;
+}
+
 std::int32_t Win32Platform::OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                          NativeHandle* key) {
   HKEY opened = nullptr;

@@ -1,9 +1,11 @@
 // The Win32 side of the platform seam: every member calls the real function.
+// Not final: a Wine test may put a failure Wine cannot produce in front of
+// one member and leave the rest real.
 #pragma once
 
 #include "platform/platform.h"
 
-class Win32Platform final : public Platform {
+class Win32Platform : public Platform {
  public:
   Text ModuleFileName() override;
   void SetCurrentFolder(TextView path) override;
@@ -42,6 +44,11 @@ class Win32Platform final : public Platform {
   std::int32_t FlushFile(NativeHandle file) override;
   std::int32_t MoveFileWithFlags(TextView from, TextView to, std::uint32_t flags) override;
   std::int32_t DeleteFileAt(TextView path) override;
+  std::uint32_t GetAttributesOf(TextView path, std::uint32_t* error) override;
+  std::int32_t SetAttributesOf(TextView path, std::uint32_t attributes) override;
+  std::uint32_t MakeTemporaryFile(TextView folder, TextView prefix, Text* name) override;
+  std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup, std::uint32_t flags,
+                                        std::uint32_t* error) override;
 
   std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access, NativeHandle* key) override;
   std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type, unsigned char* data,

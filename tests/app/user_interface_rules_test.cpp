@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/user_interface.h"
+#include "support/recording_ui.h"
 
 namespace {
 
@@ -16,6 +17,35 @@ TEST(MessageBoxAnswer, MapsButtonIdsAndFailureToAnswers) {
       {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {0, 0}, {8, 0}, {-1, 0},
   };
   for (const auto& [result, answer] : cases) EXPECT_EQ(AnswerForMessageBoxResult(result), answer) << result;
+}
+
+TEST(MessageBoxAnswer, OnlyTheShellSeamTellsAFailedBoxApart) {
+  EXPECT_EQ(AnswerOrNotShown(0), kAnswerNotShown);
+  EXPECT_EQ(AnswerOrNotShown(-1), kAnswerNotShown);
+  for (std::int32_t result = 1; result <= 7; ++result)
+    EXPECT_EQ(AnswerOrNotShown(result), AnswerForMessageBoxResult(result)) << result;
+}
+
+TEST(ConfirmWithOk, IsTrueOnlyForARealOkWhileShowMessageTakesAFailedBoxForOk) {
+  struct Case {
+    std::int32_t answer;
+    std::int32_t shown;  // what ShowMessage gives
+    bool confirmed;      // what ConfirmWithOk gives
+  };
+  const Case cases[] = {
+      {kAnswerOk, kAnswerOk, true},
+      {kAnswerCancel, kAnswerCancel, false},
+      {kAnswerNotShown, kAnswerOk, false},
+  };
+  for (const auto& c : cases) {
+    RecordingUi ui;
+    ui.QueueAnswers({c.answer, c.answer, c.answer});
+    EXPECT_EQ(ShowMessage("正文", 49, "标题"), c.shown) << c.answer;
+    EXPECT_EQ(ShowMessage("正文", 0), c.shown) << c.answer;
+    EXPECT_EQ(ConfirmWithOk("正文", 49, "标题"), c.confirmed) << c.answer;
+    EXPECT_EQ(ui.messages.back().flags, 49);
+    EXPECT_EQ(ui.messages.back().caption, "标题");
+  }
 }
 
 struct TimerCase {

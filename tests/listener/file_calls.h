@@ -10,7 +10,8 @@
 inline std::vector<std::string> FileCalls(const SimulatedWindows& windows) {
   static const char* const kFileFunctions[] = {"_lopen(",     "ReadFile(",   "CloseHandle(",      "CreateFileA(",
                                                "RtlMoveMemory(", "WriteFile(", "FlushFileBuffers(", "MoveFileExA(",
-                                               "DeleteFileA(", "CreateDirectoryA("};
+                                               "DeleteFileA(", "CreateDirectoryA(", "GetFileAttributesA(",
+                                               "SetFileAttributesA(", "GetTempFileNameA(", "ReplaceFileA("};
   std::vector<std::string> calls;
   for (const std::string& call : windows.calls)
     for (const char* function : kFileFunctions)

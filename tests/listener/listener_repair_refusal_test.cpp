@@ -14,10 +14,22 @@ using namespace repair;
 
 std::string Refusal(const std::string& text) { return Box(text, 16, "监听修改失败"); }
 
+// A text file one byte over the size taken as a configuration file.
+std::string OverTheLimit(std::string text) {
+  const std::size_t limit = 1024 * 1024;
+  while (text.size() <= limit) text += "# padding line of a runaway file\r\n";
+  text.resize(limit + 1);
+  return text;
+}
+
 std::string WithZeroByte(std::string text) {
   text.insert(text.find("LISTENER ="), 1, '\0');
   return text;
 }
+
+// The calls that create, change or remove a file or folder.
+const char* const kWritingCalls[] = {"CreateFileA",     "CreateDirectoryA", "MoveFileExA",       "DeleteFileA",
+                                     "GetTempFileNameA", "ReplaceFileA",     "SetFileAttributesA"};
 
 struct RefusalCase {
   const char* name;
@@ -29,6 +41,7 @@ TEST(RepairListener, RefusesWithoutWritingWhenItCannotWorkSafely) {
   const std::string noListener = "未找到Oracle监听服务，无法确定listener.ora和tnsnames.ora的位置，未做任何修改。";
   const std::string cannotRead = "无法读取监听配置文件（文件不存在或正被其他程序占用），未做任何修改。路径为\r\n";
   const std::string zeroByte = "监听配置文件中含有零字节，不是文本配置文件，未做任何修改。路径为\r\n";
+  const std::string tooLarge = "监听配置文件大于1MB，不像是配置文件，未做任何修改。路径为\r\n";
   const RefusalCase cases[] = {
       {"no listener found", [](RepairWorld&) { listenerImagePath.clear(); }, noListener},
       {"image path without BIN\\TNSLSNR", [](RepairWorld&) { listenerImagePath = "C:\\oracle\\listener\\lsnr.exe"; },
@@ -36,8 +49,6 @@ TEST(RepairListener, RefusesWithoutWritingWhenItCannotWorkSafely) {
        "C:\\oracle\\listener\\lsnr.exe"},
       {"listener.ora missing", [](RepairWorld& w) { w.windows.fileSystem.DeleteFileAt(kListenerOra); },
        cannotRead + kListenerOra},
-      {"tnsnames.ora missing", [](RepairWorld& w) { w.windows.fileSystem.DeleteFileAt(kTnsnamesOra); },
-       cannotRead + kTnsnamesOra},
       {"no NETWORK\\ADMIN folder where the image path leads",
        [](RepairWorld&) { listenerImagePath = "D:\\oracle\\product\\10.2.0\\db_1\\BIN\\TNSLSNR"; },
        cannotRead + "D:\\oracle\\product\\10.2.0\\db_1\\NETWORK\\ADMIN\\listener.ora"},
@@ -53,6 +64,26 @@ TEST(RepairListener, RefusesWithoutWritingWhenItCannotWorkSafely) {
        zeroByte + kTnsnamesOra},
       {"no host name", [](RepairWorld& w) { w.windows.winsockStartFails = true; },
        "无法取得本机的计算机名，未做任何修改。"},
+      {"listener.ora of 1 MiB + 1 byte",
+       [](RepairWorld& w) { w.windows.fileSystem.AddFile(kListenerOra, OverTheLimit(Fixture("listener_typical.ora"))); },
+       tooLarge + kListenerOra},
+      {"tnsnames.ora of 1 MiB + 1 byte",
+       [](RepairWorld& w) {
+         w.windows.fileSystem.AddFile(kTnsnamesOra, OverTheLimit(Fixture("tnsnames_aliases.ora")));
+       },
+       tooLarge + kTnsnamesOra},
+      {"tnsnames.ora missing and listener.ora of 1 MiB + 1 byte",
+       [](RepairWorld& w) {
+         w.windows.fileSystem.DeleteFileAt(kTnsnamesOra);
+         w.windows.fileSystem.AddFile(kListenerOra, OverTheLimit(Fixture("listener_typical.ora")));
+       },
+       tooLarge + kListenerOra},
+      {"tnsnames.ora missing and listener.ora held open elsewhere",
+       [](RepairWorld& w) {
+         w.windows.fileSystem.DeleteFileAt(kTnsnamesOra);
+         w.windows.fileSystem.HoldOpenElsewhere(kListenerOra);
+       },
+       cannotRead + kListenerOra},
   };
   for (const auto& c : cases) {
     RepairWorld world;
@@ -68,9 +99,7 @@ TEST(RepairListener, RefusesWithoutWritingWhenItCannotWorkSafely) {
     EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, Refusal(c.message)})) << c.name;
     EXPECT_EQ(world.Files(), before) << c.name;
     for (const std::string& call : world.windows.calls)
-      EXPECT_TRUE(call.rfind("CreateFileA", 0) != 0 && call.rfind("CreateDirectoryA", 0) != 0 &&
-                  call.rfind("MoveFileExA", 0) != 0 && call.rfind("DeleteFileA", 0) != 0)
-          << c.name << ": " << call;
+      for (const char* writing : kWritingCalls) EXPECT_NE(call.rfind(writing, 0), 0u) << c.name << ": " << call;
     EXPECT_TRUE(world.windows.serviceManager.namesOpened.empty()) << c.name;
     EXPECT_EQ(world.Clock2(), 0) << c.name;
   }

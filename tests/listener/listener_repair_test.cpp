@@ -99,16 +99,81 @@ TEST(RepairListener, AListenerServiceThatCannotBeOpenedEndsItSilentlyAfterTheRew
   EXPECT_EQ(world.Files().at(kTnsnamesOra), Fixture("tnsnames_aliases.newpc.ora"));
 }
 
-TEST(RepairListener, CancelTouchesNothing) {
+TEST(RepairListener, OnlyARealOkInTheQuestionGoesOn) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"Cancel", kAnswerCancel},
+      {"the question box failed to appear", kAnswerNotShown},
+  };
+  for (const auto& [name, answer] : cases) {
+    RepairWorld world;
+    const FileSet before = world.Files();
+    world.windows.calls.clear();
+    world.ui.QueueAnswers({answer});
+    RepairListener();
+    EXPECT_EQ(Shown(world.ui), std::vector<std::string>{kAsk}) << name;
+    EXPECT_EQ(world.Files(), before) << name;
+    EXPECT_FALSE(world.windows.fileSystem.FolderExists(kBackup)) << name;
+    EXPECT_TRUE(world.windows.calls.empty()) << name << ": nothing is read or asked of Windows";
+    EXPECT_TRUE(world.windows.serviceManager.namesOpened.empty()) << name;
+    EXPECT_EQ(world.Clock2(), 0) << name;
+  }
+}
+
+TEST(RepairListener, OtherBoxesThatFailToAppearStillCountAsOk) {
   RepairWorld world;
-  const FileSet before = world.Files();
-  world.ui.QueueAnswers({kAnswerCancel});
+  world.ui.QueueAnswers({kAnswerOk, kAnswerNotShown, kAnswerNotShown});
   RepairListener();
-  EXPECT_EQ(Shown(world.ui), std::vector<std::string>{kAsk});
-  EXPECT_EQ(world.Files(), before);
-  EXPECT_FALSE(world.windows.fileSystem.FolderExists(kBackup));
-  EXPECT_TRUE(world.windows.serviceManager.namesOpened.empty());
-  EXPECT_EQ(world.Clock2(), 0);
+  EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning}));
+  EXPECT_EQ(world.Requests(), (std::vector<std::string>{"control 1 " + kListener, "control 1 " + kDatabase}));
+  EXPECT_EQ(world.Clock2(), 100);
+}
+
+TEST(RepairListener, WithoutTnsnamesOraOnlyListenerOraIsBackedUpAndRewritten) {
+  const std::string notice =
+      Box("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n" + kTnsnamesOra, 64, "提示");
+  struct Case {
+    const char* name;
+    bool backupWritable;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"backup written", true, {kAsk, kBackedUp, notice, kWarning}},
+      {"backup not written", false, {kAsk, kCreateFailed, kBackupFailed, notice, kWarning}},
+  };
+  for (const auto& c : cases) {
+    RepairWorld world;
+    world.windows.fileSystem.DeleteFileAt(kTnsnamesOra);
+    world.windows.fileSystem.AddFile(kBackupTnsnames, "tnsnames.ora of an earlier repair");
+    if (!c.backupWritable) world.windows.fileSystem.DenyWritesIn(kBackup);
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) world.ui.QueueAnswers({kAnswerOk});
+    world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
+    RepairListener();
+
+    EXPECT_EQ(Shown(world.ui), c.boxes) << c.name;
+    FileSet expected{{kListenerOra, Fixture("listener_typical.newpc.ora")},
+                     {kBackupTnsnames, "tnsnames.ora of an earlier repair"}};
+    if (c.backupWritable) expected[kBackupListener] = Fixture("listener_typical.ora");
+    EXPECT_EQ(world.Files(), expected) << c.name << ": no tnsnames.ora is made, the earlier backup stays";
+    EXPECT_EQ(world.Requests(),
+              (std::vector<std::string>{"control 1 " + kListener, "control 1 " + kDatabase, "start " + kListener}))
+        << c.name;
+    EXPECT_EQ(world.Clock2(), 100) << c.name;
+  }
+}
+
+TEST(RepairListener, AHiddenListenerOraWithItsOwnAclKeepsBothThroughTheRepair) {
+  for (const bool wineLike : {false, true}) {
+    RepairWorld world;
+    world.windows.fileSystem.SetAttributes(kListenerOra, 0x22);  // hidden, archive
+    world.windows.fileSystem.SetAclAndStreams(kListenerOra, "ACL: DBA group only");
+    world.windows.fileSystem.replaceDropsAttributes = wineLike;
+    world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
+    RepairListener();
+    EXPECT_EQ(world.Files().at(kListenerOra), Fixture("listener_typical.newpc.ora")) << wineLike;
+    EXPECT_EQ(world.windows.fileSystem.Attributes(kListenerOra), 0x22u) << wineLike;
+    EXPECT_EQ(world.windows.fileSystem.AclAndStreams(kListenerOra), "ACL: DBA group only") << wineLike;
+    EXPECT_EQ(world.Files().size(), 4u) << wineLike << ": no temporary or replaced file is left";
+  }
 }
 
 TEST(RepairListener, ASecondRepairReplacesTheBackupWithTheFilesAsTheFirstLeftThem) {

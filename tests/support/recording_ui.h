@@ -1,7 +1,8 @@
 // A recording stand-in for the shell's user-interface operations.
 //
 // Every call is logged in order. Message boxes take their answers from a
-// queue that the test fills; a box with no answer queued fails the test.
+// queue that the test fills (kAnswerNotShown for a box that fails to
+// appear); a box with no answer queued fails the test.
 // Timer periods follow the shell's own rules (ApplyTimerPeriod).
 #pragma once
 

@@ -12,6 +12,21 @@ namespace {
 constexpr std::int32_t kOfRead = 0;
 constexpr std::uint32_t kCreateAlways = 2;
 constexpr std::uint32_t kMoveFileReplaceExisting = 0x1;
+constexpr std::uint32_t kAttributeReadOnly = 0x1;
+constexpr std::uint32_t kAttributeHidden = 0x2;
+constexpr std::uint32_t kAttributeSystem = 0x4;
+constexpr std::uint32_t kAttributeDirectory = 0x10;
+constexpr std::uint32_t kAttributeArchive = 0x20;
+constexpr std::uint32_t kAttributeNormal = 0x80;
+constexpr std::size_t kMaxPath = 260;  // bytes, the terminating zero included
+
+constexpr std::uint32_t kErrorPathNotFound = 3;
+constexpr std::uint32_t kErrorAccessDenied = 5;
+constexpr std::uint32_t kErrorSharingViolation = 32;
+constexpr std::uint32_t kErrorFilenameExcedRange = 206;
+
+// An ANSI path that does not fit MAX_PATH with its terminating zero.
+bool TooLong(const std::string& path) { return path.size() >= kMaxPath; }
 
 std::string Hex(std::uint64_t value) {
   char buffer[32];
@@ -57,7 +72,28 @@ void SimulatedFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
     ADD_FAILURE() << "no such file to make read-only: " << path;
     return;
   }
-  found->second.readOnly = readOnly;
+  if (readOnly)
+    found->second.attributes |= kAttributeReadOnly;
+  else
+    found->second.attributes &= ~kAttributeReadOnly;
+}
+
+void SimulatedFileSystem::SetAttributes(const std::string& path, std::uint32_t attributes) {
+  const auto found = files_.find(FoldCase(path));
+  if (found == files_.end()) {
+    ADD_FAILURE() << "no such file to set attributes on: " << path;
+    return;
+  }
+  found->second.attributes = attributes;
+}
+
+void SimulatedFileSystem::SetAclAndStreams(const std::string& path, const std::string& kept) {
+  const auto found = files_.find(FoldCase(path));
+  if (found == files_.end()) {
+    ADD_FAILURE() << "no such file to give an ACL: " << path;
+    return;
+  }
+  found->second.aclAndStreams = kept;
 }
 
 void SimulatedFileSystem::HoldOpenElsewhere(const std::string& path, bool held) {
@@ -91,6 +127,24 @@ std::vector<std::string> SimulatedFileSystem::Files() const {
   std::vector<std::string> paths;
   for (const auto& [key, file] : files_) paths.push_back(file.path);
   return paths;
+}
+
+std::uint32_t SimulatedFileSystem::Attributes(const std::string& path) const {
+  const auto found = files_.find(FoldCase(path));
+  if (found == files_.end()) {
+    ADD_FAILURE() << "no such file: " << path;
+    return 0;
+  }
+  return found->second.attributes;
+}
+
+std::string SimulatedFileSystem::AclAndStreams(const std::string& path) const {
+  const auto found = files_.find(FoldCase(path));
+  if (found == files_.end()) {
+    ADD_FAILURE() << "no such file: " << path;
+    return std::string();
+  }
+  return found->second.aclAndStreams;
 }
 
 bool SimulatedFileSystem::IsOpenHere(const std::string& key) const {
@@ -173,13 +227,21 @@ NativeHandle SimulatedFileSystem::CreateFileA(const char* path, std::uint32_t ac
     return kInvalidHandle;
   }
   const std::string key = FoldCase(name);
-  if (!WritableFolder(FoldCase(ParentOf(name))) || folders_.count(key) != 0) return kInvalidHandle;
+  if (TooLong(name) || !WritableFolder(FoldCase(ParentOf(name))) || folders_.count(key) != 0) return kInvalidHandle;
+  const std::uint32_t given = attributes == kAttributeNormal ? 0 : attributes;
   const auto found = files_.find(key);
   if (found != files_.end()) {
-    if (found->second.readOnly || found->second.heldElsewhere || IsOpenHere(key)) return kInvalidHandle;
-    found->second.bytes.clear();
+    File& file = found->second;
+    if (file.ReadOnly() || file.heldElsewhere || IsOpenHere(key)) return kInvalidHandle;
+    // CREATE_ALWAYS over a hidden or system file must ask for those bits.
+    const std::uint32_t guarded = file.attributes & (kAttributeHidden | kAttributeSystem);
+    if ((given & guarded) != guarded) return kInvalidHandle;  // ERROR_ACCESS_DENIED
+    file.bytes.clear();
+    file.attributes = given | kAttributeArchive;
   } else {
-    files_[key].path = name;
+    File& file = files_[key];
+    file.path = name;
+    file.attributes = given | kAttributeArchive;
   }
   const NativeHandle handle = windows_.NewHandle();
   open_[handle] = {key, 0, true};
@@ -236,12 +298,13 @@ std::int32_t SimulatedFileSystem::MoveFileWithFlags(const std::string& from, con
   const std::string toKey = FoldCase(to);
   const auto source = files_.find(fromKey);
   if (source == files_.end() || source->second.heldElsewhere || IsOpenHere(fromKey)) return 0;
+  if (TooLong(from) || TooLong(to)) return 0;
   if (!WritableFolder(FoldCase(ParentOf(from))) || !WritableFolder(FoldCase(ParentOf(to)))) return 0;
   if (folders_.count(toKey) != 0) return 0;
   const auto target = files_.find(toKey);
   if (target != files_.end() && fromKey != toKey) {
     if ((flags & kMoveFileReplaceExisting) == 0) return 0;  // ERROR_ALREADY_EXISTS
-    if (target->second.readOnly || target->second.heldElsewhere || IsOpenHere(toKey)) return 0;  // access denied
+    if (target->second.ReadOnly() || target->second.heldElsewhere || IsOpenHere(toKey)) return 0;  // access denied
   }
   File moved = source->second;
   files_.erase(source);
@@ -254,8 +317,107 @@ std::int32_t SimulatedFileSystem::DeleteFileAt(const std::string& path) {
   windows_.Log("DeleteFileA(" + Quoted(path) + ")");
   const std::string key = FoldCase(path);
   const auto found = files_.find(key);
-  if (found == files_.end() || found->second.readOnly || found->second.heldElsewhere || IsOpenHere(key)) return 0;
+  if (found == files_.end() || found->second.ReadOnly() || found->second.heldElsewhere || IsOpenHere(key)) return 0;
   if (!WritableFolder(FoldCase(ParentOf(path)))) return 0;
   files_.erase(found);
+  return 1;
+}
+
+std::uint32_t SimulatedFileSystem::GetAttributesOf(const std::string& path, std::uint32_t* error) {
+  windows_.Log("GetFileAttributesA(" + Quoted(path) + ")");
+  std::uint32_t failure = 0;
+  std::uint32_t attributes = 0xFFFFFFFFu;
+  const std::string key = FoldCase(path);
+  const auto found = files_.find(key);
+  if (found != files_.end()) {
+    attributes = found->second.attributes == 0 ? kAttributeNormal : found->second.attributes;
+  } else if (folders_.count(key) != 0) {
+    attributes = kAttributeDirectory;
+  } else {
+    failure = folders_.count(FoldCase(ParentOf(path))) != 0 ? kErrorFileNotFound : kErrorPathNotFound;
+  }
+  if (error != nullptr) *error = failure;
+  return attributes;
+}
+
+std::int32_t SimulatedFileSystem::SetAttributesOf(const std::string& path, std::uint32_t attributes) {
+  windows_.Log("SetFileAttributesA(" + Quoted(path) + ", " + Hex(attributes) + ")");
+  const auto found = files_.find(FoldCase(path));
+  if (found == files_.end() || !WritableFolder(FoldCase(ParentOf(path)))) return 0;
+  found->second.attributes = attributes == kAttributeNormal ? 0 : attributes;
+  return 1;
+}
+
+std::uint32_t SimulatedFileSystem::MakeTemporaryFile(const std::string& folder, const std::string& prefix,
+                                                     Text* name) {
+  windows_.Log("GetTempFileNameA(" + Quoted(folder) + ", " + Quoted(prefix) + ", 0)");
+  if (!WritableFolder(FoldCase(folder))) return 0;
+  for (;;) {
+    const std::uint32_t unique = nextUnique_++ & 0xFFFF;
+    if (unique == 0) continue;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%X", unique);
+    const std::string path = folder + "\\" + prefix.substr(0, 3) + hex + ".TMP";
+    if (TooLong(path)) return 0;  // ERROR_BUFFER_OVERFLOW
+    if (files_.count(FoldCase(path)) != 0) continue;
+    File& file = files_[FoldCase(path)];
+    file.path = path;
+    if (name != nullptr) *name = Text(path);
+    return unique;
+  }
+}
+
+std::int32_t SimulatedFileSystem::ReplaceFileKeepingBackup(const std::string& replaced,
+                                                           const std::string& replacement,
+                                                           const std::string& backup, std::uint32_t flags,
+                                                           std::uint32_t* error) {
+  windows_.Log("ReplaceFileA(" + Quoted(replaced) + ", " + Quoted(replacement) + ", " + Quoted(backup) + ", " +
+               Hex(flags) + ")");
+  if (flags != 0) ADD_FAILURE() << "ReplaceFileA with flags: an ACL that cannot be merged would be dropped";
+  if (backup.empty()) ADD_FAILURE() << "ReplaceFileA without a backup name: a failure could lose the replaced file";
+  const auto fail = [error](std::uint32_t code) {
+    if (error != nullptr) *error = code;
+    return 0;
+  };
+  if (error != nullptr) *error = 0;
+  const std::string replacedKey = FoldCase(replaced);
+  const std::string replacementKey = FoldCase(replacement);
+  const std::string backupKey = FoldCase(backup);
+  if (TooLong(replaced) || TooLong(replacement) || TooLong(backup)) return fail(kErrorFilenameExcedRange);
+  const auto old = files_.find(replacedKey);
+  const auto fresh = files_.find(replacementKey);
+  if (old == files_.end() || fresh == files_.end()) return fail(kErrorFileNotFound);
+  if (!WritableFolder(FoldCase(ParentOf(replaced))) || !WritableFolder(FoldCase(ParentOf(backup))))
+    return fail(kErrorAccessDenied);
+  if (old->second.ReadOnly()) return fail(kErrorAccessDenied);
+  if (old->second.heldElsewhere || IsOpenHere(replacedKey) || fresh->second.heldElsewhere ||
+      IsOpenHere(replacementKey))
+    return fail(kErrorSharingViolation);
+  const auto earlierBackup = files_.find(backupKey);
+  if (earlierBackup != files_.end() &&
+      (earlierBackup->second.ReadOnly() || earlierBackup->second.heldElsewhere || IsOpenHere(backupKey)))
+    return fail(kErrorAccessDenied);
+  if (replaceFailure != 0 && !replaceFailureMovesReplaced) return fail(replaceFailure);
+
+  File oldFile = old->second;
+  const std::string replacedPath = oldFile.path;
+  files_.erase(replacedKey);
+  oldFile.path = backup;
+  files_[backupKey] = oldFile;
+  if (replaceFailure != 0) {
+    if (!replaceFailureNameTakenBy.empty()) {
+      File& intruder = files_[replacedKey];
+      intruder.path = replacedPath;
+      intruder.bytes = replaceFailureNameTakenBy;
+    }
+    return fail(replaceFailure);
+  }
+
+  File moved = files_.at(replacementKey);
+  files_.erase(replacementKey);
+  moved.aclAndStreams = oldFile.aclAndStreams;
+  if (!replaceDropsAttributes) moved.attributes = oldFile.attributes;
+  moved.path = replacedPath;
+  files_[replacedKey] = moved;
   return 1;
 }

@@ -7,12 +7,22 @@
 // - CreateFileA with CREATE_ALWAYS cuts an existing file to length 0, and
 //   refuses a read-only file, a folder, or a file held open with share
 //   mode 0 (by another process, or by a handle of this one);
+// - CreateFileA with CREATE_ALWAYS refuses an existing hidden or system file
+//   unless those attributes are asked for, and gives the file the
+//   attributes asked for plus FILE_ATTRIBUTE_ARCHIVE;
 // - MoveFileExA refuses to replace a read-only or held file;
+// - ReplaceFileA moves the replaced file to the backup name and the
+//   replacement into its place; the file in place keeps the replaced file's
+//   ACL and streams (and its attributes, unless told to act as Wine does);
+// - GetTempFileNameA makes an empty file "<prefix><hex>.TMP" in the folder;
+// - paths of MAX_PATH (260) bytes or more are refused by every call that
+//   makes or moves a file;
 // - a full disk takes only as many bytes as are left and fails the write.
 // Every call is logged in windows.calls with the path the handle refers to,
 // e.g. WriteFile("C:\app\listener.ora", 120). _lopen modes other than
-// OF_READ, dispositions other than CREATE_ALWAYS and overlapped I/O fail
-// the test loudly: Korvane never uses them.
+// OF_READ, dispositions other than CREATE_ALWAYS, overlapped I/O, and
+// ReplaceFileA with flags or without a backup name fail the test loudly:
+// Korvane never uses them.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +45,11 @@ class SimulatedFileSystem {
   // A file with these bytes; its folders are made as needed.
   void AddFile(const std::string& path, const std::string& bytes);
   void SetReadOnly(const std::string& path, bool readOnly = true);
+  // FILE_ATTRIBUTE_* bits of an existing file (read-only is bit 0x1).
+  void SetAttributes(const std::string& path, std::uint32_t attributes);
+  // What Windows keeps on a file besides its bytes and attributes (its ACL,
+  // its alternate streams), as one opaque text; a new file has none.
+  void SetAclAndStreams(const std::string& path, const std::string& kept);
   // Another process holds the file open with share mode 0.
   void HoldOpenElsewhere(const std::string& path, bool held = true);
   // Nothing can be created, replaced or deleted in this folder (no rights).
@@ -46,6 +61,18 @@ class SimulatedFileSystem {
   bool shortWriteReportsSuccess = false;
   // FlushFileBuffers fails (the disk refused to commit the data).
   bool flushFails = false;
+  // ReplaceFileA fails with this error (0: it works). With
+  // replaceFailureMovesReplaced the replaced file has gone to the backup
+  // name first, as on ERROR_UNABLE_TO_MOVE_REPLACEMENT(_2); else every file
+  // keeps its name. The replacement keeps its own name in both cases.
+  std::uint32_t replaceFailure = 0;
+  bool replaceFailureMovesReplaced = false;
+  // Bytes of a file that another program puts at the replaced file's name
+  // right after ReplaceFileA moved it aside (with replaceFailureMovesReplaced).
+  std::string replaceFailureNameTakenBy;
+  // ReplaceFileA leaves the replacement's own attributes on the file in
+  // place, as Wine's does; Windows carries the replaced file's over.
+  bool replaceDropsAttributes = false;
 
   // --- what the test observes ------------------------------------------
   bool FileExists(const std::string& path) const;
@@ -54,6 +81,8 @@ class SimulatedFileSystem {
   std::string Bytes(const std::string& path) const;
   // Full paths of all files, as they were first written, in sorted order.
   std::vector<std::string> Files() const;
+  std::uint32_t Attributes(const std::string& path) const;
+  std::string AclAndStreams(const std::string& path) const;
 
   // --- the calls, for SimulatedWindows ---------------------------------
   NativeHandle LOpen(const char* path, std::int32_t mode);
@@ -68,13 +97,20 @@ class SimulatedFileSystem {
   std::int32_t FlushFile(NativeHandle file);
   std::int32_t MoveFileWithFlags(const std::string& from, const std::string& to, std::uint32_t flags);
   std::int32_t DeleteFileAt(const std::string& path);
+  std::uint32_t GetAttributesOf(const std::string& path, std::uint32_t* error);
+  std::int32_t SetAttributesOf(const std::string& path, std::uint32_t attributes);
+  std::uint32_t MakeTemporaryFile(const std::string& folder, const std::string& prefix, Text* name);
+  std::int32_t ReplaceFileKeepingBackup(const std::string& replaced, const std::string& replacement,
+                                        const std::string& backup, std::uint32_t flags, std::uint32_t* error);
 
  private:
   struct File {
     std::string path;  // as first written
     std::string bytes;
-    bool readOnly = false;
+    std::uint32_t attributes = 0x20;  // FILE_ATTRIBUTE_ARCHIVE, as a new file gets
+    std::string aclAndStreams;
     bool heldElsewhere = false;
+    bool ReadOnly() const { return (attributes & 0x1) != 0; }
   };
   struct OpenFile {
     std::string key;  // FoldCase(path)
@@ -91,4 +127,5 @@ class SimulatedFileSystem {
   std::set<std::string> folders_;      // FoldCase(path)
   std::set<std::string> deniedFolders_;
   std::map<NativeHandle, OpenFile> open_;
+  std::uint32_t nextUnique_ = 0x1A2B;
 };

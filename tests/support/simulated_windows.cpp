@@ -244,6 +244,20 @@ std::int32_t SimulatedWindows::MoveFileWithFlags(TextView from, TextView to, std
   return fileSystem.MoveFileWithFlags(std::string(from), std::string(to), flags);
 }
 std::int32_t SimulatedWindows::DeleteFileAt(TextView path) { return fileSystem.DeleteFileAt(std::string(path)); }
+std::uint32_t SimulatedWindows::GetAttributesOf(TextView path, std::uint32_t* error) {
+  return fileSystem.GetAttributesOf(std::string(path), error);
+}
+std::int32_t SimulatedWindows::SetAttributesOf(TextView path, std::uint32_t attributes) {
+  return fileSystem.SetAttributesOf(std::string(path), attributes);
+}
+std::uint32_t SimulatedWindows::MakeTemporaryFile(TextView folder, TextView prefix, Text* name) {
+  return fileSystem.MakeTemporaryFile(std::string(folder), std::string(prefix), name);
+}
+std::int32_t SimulatedWindows::ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
+                                                        std::uint32_t flags, std::uint32_t* error) {
+  return fileSystem.ReplaceFileKeepingBackup(std::string(replaced), std::string(replacement), std::string(backup),
+                                             flags, error);
+}
 
 // --- registry --------------------------------------------------------------
 

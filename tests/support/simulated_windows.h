@@ -130,6 +130,11 @@ class SimulatedWindows : public Platform {
   std::int32_t FlushFile(NativeHandle file) override;
   std::int32_t MoveFileWithFlags(TextView from, TextView to, std::uint32_t flags) override;
   std::int32_t DeleteFileAt(TextView path) override;
+  std::uint32_t GetAttributesOf(TextView path, std::uint32_t* error) override;
+  std::int32_t SetAttributesOf(TextView path, std::uint32_t attributes) override;
+  std::uint32_t MakeTemporaryFile(TextView folder, TextView prefix, Text* name) override;
+  std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup, std::uint32_t flags,
+                                        std::uint32_t* error) override;
 
   std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                NativeHandle* key) override;

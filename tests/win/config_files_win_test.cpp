@@ -147,4 +147,100 @@ TEST_F(ConfigFilesWin, AFileHeldOpenWithoutSharingStaysAsItWas) {
   EXPECT_EQ(ui_.shown, std::vector<std::string>{kCreateFailed});
 }
 
+TEST_F(ConfigFilesWin, AHiddenFileStaysHiddenAndNoFileOfOursIsLeft) {
+  // Wine's ReplaceFileA alone leaves the new file visible.
+  Put(Path("listener.ora"), "(HOST = OLDPC)");
+  ASSERT_NE(SetFileAttributesA(Path("listener.ora").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE), 0);
+  EXPECT_EQ(WriteBytesFile(Path("listener.ora"), ByteBuffer(6, 'n')), 1);
+  EXPECT_EQ(Get(Path("listener.ora")), "nnnnnn");
+  EXPECT_NE(GetFileAttributesA(Path("listener.ora").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"listener.ora"}) << "no temporary, backup or rf*.tmp file is left";
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+TEST_F(ConfigFilesWin, AReadOnlyFileIsReportedAndStaysAsItWas) {
+  Put(Path("listener.ora"), "(HOST = OLDPC)");
+  ASSERT_NE(SetFileAttributesA(Path("listener.ora").c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  EXPECT_EQ(WriteBytesFile(Path("listener.ora"), ByteBuffer(6, 'n')), 0);
+  EXPECT_EQ(Get(Path("listener.ora")), "(HOST = OLDPC)");
+  EXPECT_NE(GetFileAttributesA(Path("listener.ora").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"listener.ora"});
+  EXPECT_EQ(ui_.shown, std::vector<std::string>{kCreateFailed});
+}
+
+TEST_F(ConfigFilesWin, AReadSaysWhetherTheFileIsMissingLockedOrTooLarge) {
+  Put(Path("huge.ora"), std::string(1024 * 1024 + 1, 'x'));
+  Put(Path("limit.ora"), std::string(1024 * 1024, 'x'));
+  Put(Path("held.ora"), "x");
+  const HANDLE held =
+      CreateFileA(Path("held.ora").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const std::pair<std::string, ConfigRead> cases[] = {
+      {Path("missing.ora"), ConfigRead::Missing},
+      {folder_ + "\\no-such-folder\\tnsnames.ora", ConfigRead::Unreadable},
+      {Path("held.ora"), ConfigRead::Unreadable},
+      {Path("huge.ora"), ConfigRead::TooLarge},
+      {Path("limit.ora"), ConfigRead::Done},
+  };
+  for (const auto& [path, expected] : cases) {
+    ConfigRead outcome = ConfigRead::Done;
+    const ByteBuffer read = ReadConfigFile(path, nullptr, &outcome);
+    EXPECT_EQ(outcome, expected) << path;
+    EXPECT_EQ(read.empty(), expected != ConfigRead::Done) << path;
+  }
+  CloseHandle(held);
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+TEST_F(ConfigFilesWin, APathOfMaxPathMinusOneBytesCanBeWritten) {
+  // The folder is as long as GetTempFileNameA allows (MAX_PATH - 14).
+  std::string deep = folder_ + "\\";
+  deep += std::string(MAX_PATH - 14 - deep.size(), 'd');
+  ASSERT_NE(CreateDirectoryA(deep.c_str(), nullptr), 0);
+  const std::string path = deep + "\\listener.ora";
+  ASSERT_EQ(path.size(), static_cast<std::size_t>(MAX_PATH - 1));
+  EXPECT_EQ(WriteBytesFile(path, ByteBuffer(3, 'a')), 1) << "a new file";
+  EXPECT_EQ(WriteBytesFile(path, ByteBuffer(3, 'b')), 1) << "an existing file";
+  EXPECT_EQ(Get(path), "bbb");
+  DeleteFileA(path.c_str());
+  EXPECT_NE(RemoveDirectoryA(deep.c_str()), 0) << "nothing else was left in the folder";
+  EXPECT_TRUE(ui_.shown.empty());
+}
+
+// ReplaceFileA as Windows may leave it on ERROR_UNABLE_TO_MOVE_REPLACEMENT(_2):
+// the replaced file moved to the backup name for real, the replacement
+// still under its own name. Wine's ReplaceFileA runs its two renames back to
+// back and fails the second only when a file takes the name in between, so
+// the failure is put in front of it here; every other call is real.
+class ReplaceFailsAfterTheBackup : public Win32Platform {
+ public:
+  explicit ReplaceFailsAfterTheBackup(std::uint32_t error) : error_(error) {}
+  std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView, TextView backup, std::uint32_t,
+                                        std::uint32_t* error) override {
+    MoveFileExA(Text(replaced).c_str(), Text(backup).c_str(), MOVEFILE_REPLACE_EXISTING);
+    *error = error_;
+    return 0;
+  }
+
+ private:
+  std::uint32_t error_;
+};
+
+TEST_F(ConfigFilesWin, AnOriginalLeftUnderTheBackupNameIsPutBack) {
+  for (const std::uint32_t error : {1176u, 1177u}) {
+    ReplaceFailsAfterTheBackup failing(error);
+    InstallPlatform(&failing);
+    ui_.shown.clear();
+    Put(Path("listener.ora"), "(HOST = OLDPC)");
+    SetFileAttributesA(Path("listener.ora").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(WriteBytesFile(Path("listener.ora"), ByteBuffer(6, 'n')), 0) << error;
+    InstallPlatform(&platform_);
+    EXPECT_EQ(Get(Path("listener.ora")), "(HOST = OLDPC)") << error;
+    EXPECT_NE(GetFileAttributesA(Path("listener.ora").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << error;
+    EXPECT_EQ(Names(), std::vector<std::string>{"listener.ora"}) << error;
+    EXPECT_EQ(ui_.shown, std::vector<std::string>{kCreateFailed}) << error;
+    SetFileAttributesA(Path("listener.ora").c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 }  // namespace

@@ -1,9 +1,6 @@
-# The real korvane.exe driven from a second program under Wine, on a
-# throw-away X display (scripts/wine-gui.sh).
-add_library(korvane_gui_driver STATIC win/gui/driver_win.cpp)
-target_include_directories(korvane_gui_driver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win/gui)
-korvane_target_options(korvane_gui_driver)
-
+# The real korvane.exe driven from a second program under Wine (with the
+# window driver of demo/drive), on a throw-away X display
+# (scripts/wine-gui.sh).
 add_executable(korvane_gui_scenarios win/gui/startup_scenario_test.cpp)
 target_link_libraries(korvane_gui_scenarios PRIVATE korvane_gui_driver gtest_main)
 korvane_target_options(korvane_gui_scenarios)

@@ -1,7 +1,5 @@
-# The service program that the Wine tests install under the four names.
-add_executable(korvane_test_service win/tools/test_service.cpp)
-korvane_target_options(korvane_test_service)
-
+# The Wine tests install the test service program (demo/services) under the
+# four names.
 target_sources(korvane_win_tests PRIVATE
   win/services_win_test.cpp
   support/recording_ui.cpp

@@ -54,12 +54,12 @@ TEST_F(Buttons, EachButtonTakesItsPairThroughThePendingStatesAndTheBoxFollows) {
     EXPECT_TRUE(ReachesState(button.second, static_cast<DWORD>(target)));
 
     for (int which = 0; which < 4; ++which) {
-      SCOPED_TRACE(demo::kServiceNames[which]);
+      SCOPED_TRACE(demo::Machine().serviceNames[which]);
       const bool acted = which == button.first || which == button.second;
       const std::vector<int> still{trail.states.front()[which]};
       EXPECT_EQ(trail.PathOf(which), acted ? button.path : still) << "as the box showed it";
       EXPECT_EQ(AsPath(watch.Seen(which)), acted ? button.path : still) << "as the service manager saw it";
-      EXPECT_EQ(demo::LogOf(demo::kServiceNames[which]), acted && button.stops ? "control 1\n" : "")
+      EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[which]), acted && button.stops ? "control 1\n" : "")
           << "controls the service received";
     }
   }
@@ -70,7 +70,7 @@ class Paused : public Scenario {};
 TEST_F(Paused, APausedServiceIsShownAsStopped) {
   UsePausableSqlServer();
   if (HasFatalFailure()) return;
-  const char* sqlServer = demo::kServiceNames[demo::kSqlServer];
+  const char* sqlServer = demo::Machine().serviceNames[demo::kSqlServer];
   ASSERT_TRUE(demo::StartAndWait(sqlServer, 60000));
   ToolRun& tool = StartTool();
   if (HasFatalFailure()) return;

@@ -10,7 +10,7 @@ namespace e2e {
 namespace {
 
 const char kRepairButton[] = "修复监听 启动Oracle服务";
-const std::string kNetworkAdmin = std::string(demo::kOracleHome) + "\\NETWORK\\ADMIN";
+const std::string kNetworkAdmin = std::string(demo::Machine().oracleHome) + "\\NETWORK\\ADMIN";
 const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 
 std::string Live(const char* path) { return demo::ReadBytes(path); }
@@ -34,8 +34,8 @@ TEST_F(BlockedBackup, APlainFileWhereTheFolderWouldBeIsReportedAndTheRepairGoesO
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
   ExpectNoMoreBoxes();
 
-  EXPECT_EQ(Live(demo::kListenerOraPath), Fixture("listener_typical.newpc.ora"));
-  EXPECT_EQ(Live(demo::kTnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
   EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles);
   EXPECT_FALSE(demo::IsFolder(BackupFolder()));
   EXPECT_EQ(demo::ReadBytes(BackupFolder()), squatter) << "the file in the way is left as it was";
@@ -64,11 +64,11 @@ TEST_F(LockedListenerOra, StaysIntactAndTheFailureNamesItsPath) {
   ASSERT_TRUE(tool.Click(kRepairButton));
   ExpectBoxAndAnswerOk(QuestionBox());
   const gui::MessageBoxView backupDone = ExpectBox(BackupDoneBox(RunFolder()));
-  holder_ = CreateFileA(demo::kListenerOraPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  holder_ = CreateFileA(demo::Machine().listenerOraPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder_, INVALID_HANDLE_VALUE) << GetLastError();
   Answer(backupDone, IDOK);
   ExpectBoxAndAnswerOk(CreateFailedBox());
-  const gui::MessageBoxView failure = ExpectBox(WriteFailedBox(demo::kListenerOraPath));
+  const gui::MessageBoxView failure = ExpectBox(WriteFailedBox(demo::Machine().listenerOraPath));
   // Requested before the failure is shown.
   EXPECT_TRUE(ReachesState(demo::kDatabase, SERVICE_RUNNING)) << "the database start was requested";
   Answer(failure, IDOK);
@@ -76,8 +76,8 @@ TEST_F(LockedListenerOra, StaysIntactAndTheFailureNamesItsPath) {
 
   CloseHandle(holder_);
   holder_ = INVALID_HANDLE_VALUE;
-  EXPECT_EQ(Live(demo::kListenerOraPath), listenerOra_) << "the original is intact";
-  EXPECT_EQ(Live(demo::kTnsnamesOraPath), tnsnamesOra_) << "not written after listener.ora failed";
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_) << "the original is intact";
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesOra_) << "not written after listener.ora failed";
   EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles) << "no temporary file left";
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerOra_);
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
@@ -113,13 +113,13 @@ TEST_F(NoListener, TheRepairSaysSoAndTouchesNothing) {
   ExpectNoMoreBoxes(3000);
 
   EXPECT_EQ(FilesIn(RunFolder()), std::vector<std::string>{"korvane.exe"}) << "no backup folder";
-  EXPECT_EQ(Live(demo::kListenerOraPath), listenerOra_);
-  EXPECT_EQ(Live(demo::kTnsnamesOraPath), tnsnamesOra_);
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_);
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesOra_);
   EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles);
   for (int which : {demo::kSqlServer, demo::kSqlExpress, demo::kDatabase}) {
-    SCOPED_TRACE(demo::kServiceNames[which]);
+    SCOPED_TRACE(demo::Machine().serviceNames[which]);
     EXPECT_EQ(AsPath(watch.Seen(which)), std::vector<int>{SERVICE_RUNNING});
-    EXPECT_EQ(demo::LogOf(demo::kServiceNames[which]), "");
+    EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[which]), "");
   }
 }
 

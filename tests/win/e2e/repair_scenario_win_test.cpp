@@ -9,7 +9,7 @@ namespace e2e {
 namespace {
 
 const char kRepairButton[] = "修复监听 启动Oracle服务";
-const std::string kNetworkAdmin = std::string(demo::kOracleHome) + "\\NETWORK\\ADMIN";
+const std::string kNetworkAdmin = std::string(demo::Machine().oracleHome) + "\\NETWORK\\ADMIN";
 const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 
 std::string Live(const char* path) { return demo::ReadBytes(path); }
@@ -48,19 +48,19 @@ TEST_F(Repair, TheRoadOfOneRepair) {
   EXPECT_EQ(FilesIn(BackupFolder()), kConfigFiles);
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerOra_);
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
-  EXPECT_EQ(Live(demo::kListenerOraPath), listenerOra_);
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_);
   Answer(backupDone, IDOK);
 
   // Both files name NEWPC wherever they named OLDPC and are otherwise
   // byte for byte as they were; the listener has been asked to stop, the
   // database not yet.
   const gui::MessageBoxView warning = ExpectBox(WarningBox());
-  EXPECT_EQ(Live(demo::kListenerOraPath), Fixture("listener_typical.newpc.ora"));
-  EXPECT_EQ(Live(demo::kTnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
   EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles) << "nothing left beside them";
   EXPECT_EQ(demo::LogOf(kListenerName), "control 1\n");
-  EXPECT_EQ(demo::LogOf(demo::kServiceNames[demo::kDatabase]), "");
-  EXPECT_EQ(demo::StateOf(demo::kServiceNames[demo::kDatabase]), static_cast<DWORD>(SERVICE_RUNNING));
+  EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[demo::kDatabase]), "");
+  EXPECT_EQ(demo::StateOf(demo::Machine().serviceNames[demo::kDatabase]), static_cast<DWORD>(SERVICE_RUNNING));
   EXPECT_TRUE(gui::TakeScreenshot("repair-warning", gui::OuterRect(warning.box), 16, 60000));
   Answer(warning, IDOK);
   if (HasFatalFailure()) return;
@@ -73,7 +73,7 @@ TEST_F(Repair, TheRoadOfOneRepair) {
   EXPECT_TRUE(IsOneRestart(trail.PathOf(demo::kDatabase))) << ::testing::PrintToString(trail.PathOf(demo::kDatabase));
   ExpectNoMoreBoxes();
   for (int which = 0; which < 4; ++which) {
-    SCOPED_TRACE(demo::kServiceNames[which]);
+    SCOPED_TRACE(demo::Machine().serviceNames[which]);
     const bool oracle = which == demo::kListener || which == demo::kDatabase;
     const std::vector<int> seen = AsPath(watch.Seen(which));
     if (oracle) {
@@ -81,14 +81,14 @@ TEST_F(Repair, TheRoadOfOneRepair) {
     } else {
       EXPECT_EQ(seen, std::vector<int>{SERVICE_RUNNING});
     }
-    EXPECT_EQ(demo::LogOf(demo::kServiceNames[which]), oracle ? "control 1\n" : "") << "one stop request each";
+    EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[which]), oracle ? "control 1\n" : "") << "one stop request each";
   }
   EXPECT_EQ(FilesIn(RunFolder()), (std::vector<std::string>{"Oracle配置备份", "korvane.exe"}));
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerOra_);
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
 
   // 时钟2 has switched itself off: a database stopped now stays stopped.
-  const char* database = demo::kServiceNames[demo::kDatabase];
+  const char* database = demo::Machine().serviceNames[demo::kDatabase];
   ASSERT_TRUE(demo::StopAndWait(database, 60000));
   Sleep(2000);
   EXPECT_EQ(demo::StateOf(database), static_cast<DWORD>(SERVICE_STOPPED));
@@ -106,13 +106,13 @@ TEST_F(Repair, CancelInTheFirstBoxTouchesNothing) {
   ExpectNoMoreBoxes(3000);
 
   EXPECT_EQ(FilesIn(RunFolder()), std::vector<std::string>{"korvane.exe"}) << "no backup folder";
-  EXPECT_EQ(Live(demo::kListenerOraPath), listenerOra_);
-  EXPECT_EQ(Live(demo::kTnsnamesOraPath), tnsnamesOra_);
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_);
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesOra_);
   EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles);
   for (int which = 0; which < 4; ++which) {
-    SCOPED_TRACE(demo::kServiceNames[which]);
+    SCOPED_TRACE(demo::Machine().serviceNames[which]);
     EXPECT_EQ(AsPath(watch.Seen(which)), std::vector<int>{SERVICE_RUNNING});
-    EXPECT_EQ(demo::LogOf(demo::kServiceNames[which]), "");
+    EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[which]), "");
   }
 }
 
@@ -130,8 +130,8 @@ TEST_F(SecondRepair, TheBackupThenHoldsTheConfigurationAsTheFirstRepairLeftIt) {
 
   RepairAndAwaitRestart();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(Live(demo::kListenerOraPath), listenerAfter);
-  EXPECT_EQ(Live(demo::kTnsnamesOraPath), tnsnamesAfter) << "whole, not cut at 10000 bytes";
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerAfter);
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesAfter) << "whole, not cut at 10000 bytes";
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
 
   RepairAndAwaitRestart();
@@ -139,9 +139,9 @@ TEST_F(SecondRepair, TheBackupThenHoldsTheConfigurationAsTheFirstRepairLeftIt) {
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerAfter);
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesAfter);
   EXPECT_EQ(FilesIn(BackupFolder()), kConfigFiles);
-  EXPECT_EQ(Live(demo::kListenerOraPath), listenerAfter) << "NEWPC stays NEWPC";
-  EXPECT_EQ(Live(demo::kTnsnamesOraPath), tnsnamesAfter);
-  EXPECT_EQ(demo::LogOf(demo::kServiceNames[demo::kDatabase]), "control 1\ncontrol 1\n");
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerAfter) << "NEWPC stays NEWPC";
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesAfter);
+  EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[demo::kDatabase]), "control 1\ncontrol 1\n");
 }
 
 TEST_F(Repair, ClosingTheWindowWhileTheDatabaseAwaitsItsStartLeavesItStopped) {
@@ -154,7 +154,7 @@ TEST_F(Repair, ClosingTheWindowWhileTheDatabaseAwaitsItsStartLeavesItStopped) {
   if (HasFatalFailure()) return;
 
   // Closed while the database is still stopping: 时钟2 waits for it.
-  const char* database = demo::kServiceNames[demo::kDatabase];
+  const char* database = demo::Machine().serviceNames[demo::kDatabase];
   ASSERT_TRUE(ReachesState(demo::kDatabase, SERVICE_STOP_PENDING));
   DWORD exitCode = 1234;
   ASSERT_TRUE(tool.Close(30000, &exitCode)) << "the tool still runs after its window was closed";

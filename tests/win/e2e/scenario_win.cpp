@@ -16,8 +16,8 @@ const char kRunRoot[] = "C:\\Korvane-e2e";
 
 const demo::Programs& Programs() {
   static const demo::Programs programs{demo::WindowsPath(KORVANE_TEST_SERVICE),
-                                       demo::WindowsPath(KORVANE_E2E_LISTENER),
-                                       demo::WindowsPath(KORVANE_E2E_PAUSABLE)};
+                                       demo::WindowsPath(KORVANE_DEMO_LISTENER),
+                                       demo::WindowsPath(KORVANE_DEMO_PAUSABLE)};
   return programs;
 }
 
@@ -38,10 +38,10 @@ class DemoMachine : public ::testing::Environment {
   void SetUp() override {
     ASSERT_EQ(HostName(), kHostName) << "run the scenarios with KORVANE_HOSTNAME=NEWPC (tests/win/e2e.cmake)";
     std::string error;
-    ASSERT_TRUE(demo::InstallServices(Programs(), demo::kDemoDelays, &error)) << error;
+    ASSERT_TRUE(demo::InstallServices(Programs(), demo::Machine().delays, &error)) << error;
   }
   void TearDown() override {
-    for (const char* name : demo::kServiceNames) demo::RemoveService(name);
+    for (const char* name : demo::Machine().serviceNames) demo::RemoveService(name);
   }
 };
 
@@ -72,12 +72,12 @@ void Scenario::SetUp() {
   runFolder_ = std::string(kRunRoot) + "\\" + test->test_suite_name() + "-" + test->name();
 
   std::string error;
-  if (demo::StateOf(demo::kServiceNames[demo::kListener]) == 0) {
-    ASSERT_TRUE(demo::InstallService(demo::kListener, demo::kDemoDelays[demo::kListener], &error)) << error;
+  if (demo::StateOf(demo::Machine().serviceNames[demo::kListener]) == 0) {
+    ASSERT_TRUE(demo::InstallService(demo::kListener, demo::Machine().delays[demo::kListener], &error)) << error;
   }
   if (pausableInUse) {
-    ASSERT_TRUE(demo::StopAndWait(demo::kServiceNames[demo::kSqlServer], kServiceTimeoutMs));
-    ASSERT_TRUE(demo::UsePausableProgram(demo::kSqlServer, false, demo::kDemoDelays[demo::kSqlServer], &error))
+    ASSERT_TRUE(demo::StopAndWait(demo::Machine().serviceNames[demo::kSqlServer], kServiceTimeoutMs));
+    ASSERT_TRUE(demo::UsePausableProgram(demo::kSqlServer, false, demo::Machine().delays[demo::kSqlServer], &error))
         << error;
     pausableInUse = false;
   }
@@ -87,7 +87,7 @@ void Scenario::SetUp() {
 
   listenerOra_ = Fixture(ListenerFixture());
   tnsnamesOra_ = Fixture(TnsnamesFixture());
-  demo::RemoveTree(std::string(demo::kOracleHome) + "\\NETWORK");
+  demo::RemoveTree(std::string(demo::Machine().oracleHome) + "\\NETWORK");
   ASSERT_TRUE(demo::WriteConfig(listenerOra_, tnsnamesOra_));
 
   demo::RemoveTree(runFolder_);
@@ -156,13 +156,13 @@ std::string Scenario::Fixture(const std::string& name) {
 void Scenario::BringServicesTo(const std::array<bool, 4>& running) {
   // Stops first: they take the longest, and run side by side.
   for (int which = 0; which < 4; ++which) {
-    const char* name = demo::kServiceNames[which];
+    const char* name = demo::Machine().serviceNames[which];
     if (!running[which] && demo::StateOf(name) != SERVICE_STOPPED &&
         demo::StateOf(name) != SERVICE_STOP_PENDING)
       demo::StopAndWait(name, 0);
   }
   for (int which = 0; which < 4; ++which) {
-    const char* name = demo::kServiceNames[which];
+    const char* name = demo::Machine().serviceNames[which];
     if (running[which]) {
       ASSERT_TRUE(demo::StartAndWait(name, kServiceTimeoutMs)) << name << " does not start";
     } else {
@@ -172,10 +172,10 @@ void Scenario::BringServicesTo(const std::array<bool, 4>& running) {
 }
 
 ::testing::AssertionResult ReachesState(int which, DWORD state) {
-  if (demo::WaitForState(demo::kServiceNames[which], state, kServiceTimeoutMs))
+  if (demo::WaitForState(demo::Machine().serviceNames[which], state, kServiceTimeoutMs))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << demo::kServiceNames[which] << " stays in state "
-                                       << demo::StateOf(demo::kServiceNames[which]) << ", not " << state;
+  return ::testing::AssertionFailure() << demo::Machine().serviceNames[which] << " stays in state "
+                                       << demo::StateOf(demo::Machine().serviceNames[which]) << ", not " << state;
 }
 
 std::vector<int> AsPath(const std::vector<DWORD>& seen) { return std::vector<int>(seen.begin(), seen.end()); }
@@ -183,8 +183,8 @@ std::vector<int> AsPath(const std::vector<DWORD>& seen) { return std::vector<int
 void UsePausableSqlServer() {
   std::string error;
   pausableInUse = true;
-  ASSERT_TRUE(demo::StopAndWait(demo::kServiceNames[demo::kSqlServer], kServiceTimeoutMs));
-  ASSERT_TRUE(demo::UsePausableProgram(demo::kSqlServer, true, demo::kDemoDelays[demo::kSqlServer], &error)) << error;
+  ASSERT_TRUE(demo::StopAndWait(demo::Machine().serviceNames[demo::kSqlServer], kServiceTimeoutMs));
+  ASSERT_TRUE(demo::UsePausableProgram(demo::kSqlServer, true, demo::Machine().delays[demo::kSqlServer], &error)) << error;
 }
 
 }  // namespace e2e

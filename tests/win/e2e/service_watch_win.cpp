@@ -7,7 +7,7 @@ namespace e2e {
 ServiceWatch::ServiceWatch() {
   // The first states are there before the constructor returns, so that
   // nothing done afterwards can be missed.
-  for (int which = 0; which < 4; ++which) seen_[which].push_back(demo::StateOf(demo::kServiceNames[which]));
+  for (int which = 0; which < 4; ++which) seen_[which].push_back(demo::StateOf(demo::Machine().serviceNames[which]));
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -18,7 +18,7 @@ ServiceWatch::~ServiceWatch() {
 
 std::vector<DWORD> ServiceWatch::Seen(int which) {
   // One more look of its own, so that what the caller has just seen is in.
-  const DWORD state = demo::StateOf(demo::kServiceNames[which]);
+  const DWORD state = demo::StateOf(demo::Machine().serviceNames[which]);
   std::lock_guard<std::mutex> guard(lock_);
   if (seen_[which].back() != state) seen_[which].push_back(state);
   return seen_[which];
@@ -27,7 +27,7 @@ std::vector<DWORD> ServiceWatch::Seen(int which) {
 void ServiceWatch::Run() {
   while (!stop_) {
     for (int which = 0; which < 4; ++which) {
-      const DWORD state = demo::StateOf(demo::kServiceNames[which]);
+      const DWORD state = demo::StateOf(demo::Machine().serviceNames[which]);
       std::lock_guard<std::mutex> guard(lock_);
       if (seen_[which].back() != state) seen_[which].push_back(state);
     }

@@ -194,6 +194,13 @@ TEST_F(Win32Shell, AMessageBoxIsTaskModalUnlessSystemModalAndItsAnswerIsMapped) 
   }
 }
 
+TEST_F(Win32Shell, AMessageBoxThatCannotAppearIsToldApartFromOk) {
+  // An owner that is no window makes MessageBoxA fail without showing a box.
+  const NativeHandle noWindow = 0x7FFF0;
+  ASSERT_FALSE(IsWindow(reinterpret_cast<HWND>(noWindow)));
+  EXPECT_EQ(ui.ShowMessage("正文", 49, "标题", noWindow), kAnswerNotShown);
+}
+
 // --- the control skin -----------------------------------------------------
 
 LONG_PTR ProcOf(HWND window) { return GetWindowLongPtrA(window, GWLP_WNDPROC); }

@@ -4,26 +4,18 @@
 
 namespace demo {
 
-const char* const kServiceNames[4] = {"MSSQLSERVER", "MSSQL$SQLEXPRESS", "OracleOraDb11g_home1TNSListener",
-                                      "OracleServiceORCL"};
-
-const char kOracleHome[] = "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1";
-const char kListenerImagePath[] = "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\BIN\\TNSLSNR";
-const char kListenerOraPath[] = "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\NETWORK\\ADMIN\\listener.ora";
-const char kTnsnamesOraPath[] = "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\NETWORK\\ADMIN\\tnsnames.ora";
 const char kLogFolder[] = "C:\\korvane-demo\\logs";
-
-// The database stops slowly, as a real one does: the repair's poll then has
-// something to wait for.
-const Delays kDemoDelays[4] = {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}};
 
 namespace {
 
 const char kSqlProgram[] = "C:\\Program Files\\Microsoft SQL Server\\MSSQL\\Binn\\sqlservr.exe";
-const char kDatabaseProgram[] = "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\BIN\\ORACLE.EXE";
-const char kListenerProgram[] = "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\BIN\\TNSLSNR.exe";
-const char kListenerArguments[] = "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\BIN\\TNSLSNR.args";
 const char kPausableProgram[] = "C:\\korvane-demo\\bin\\pausable_service.exe";
+
+// The Oracle programs live in the layout's Oracle home; the listener
+// stand-in reads its arguments from a file beside it.
+std::string DatabaseProgram() { return std::string(Machine().oracleHome) + "\\BIN\\ORACLE.EXE"; }
+std::string ListenerProgram() { return std::string(Machine().listenerImagePath) + ".exe"; }
+std::string ListenerArguments() { return std::string(Machine().listenerImagePath) + ".args"; }
 
 constexpr DWORD kStopWaitMs = 30000;
 
@@ -67,34 +59,34 @@ bool Fail(std::string* error, const std::string& what) {
   return false;
 }
 
-bool CopyInto(const std::string& from, const char* to, std::string* error) {
-  if (!MakeFolders(Folder(to))) return Fail(error, std::string("cannot create the folder of ") + to);
-  if (CopyFileA(WindowsPath(from).c_str(), to, FALSE) == FALSE) return Fail(error, "cannot copy " + from + " to " + to);
+bool CopyInto(const std::string& from, const std::string& to, std::string* error) {
+  if (!MakeFolders(Folder(to))) return Fail(error, "cannot create the folder of " + to);
+  if (CopyFileA(WindowsPath(from).c_str(), to.c_str(), FALSE) == FALSE) return Fail(error, "cannot copy " + from + " to " + to);
   return true;
 }
 
-std::string Quoted(const char* path) { return std::string("\"") + path + "\""; }
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // What the service manager starts: the program and, but for the listener,
 // its delays and log file on the command line.
 std::string ImagePath(ServiceIndex which, const Delays& delays) {
   const std::string arguments = " " + std::to_string(delays.startMs) + " " + std::to_string(delays.stopMs) + " " +
-                                LogPath(kServiceNames[which]);
+                                LogPath(Machine().serviceNames[which]);
   switch (which) {
     case kSqlServer:
     case kSqlExpress:
       return Quoted(kSqlProgram) + arguments;
     case kListener:
-      return kListenerImagePath;
+      return Machine().listenerImagePath;
     case kDatabase:
-      return kDatabaseProgram + arguments;
+      return DatabaseProgram() + arguments;
   }
   return std::string();
 }
 
 bool WriteListenerArguments(const Delays& delays) {
-  return WriteBytes(kListenerArguments, std::to_string(delays.startMs) + " " + std::to_string(delays.stopMs) + " " +
-                                            LogPath(kServiceNames[kListener]) + "\r\n");
+  return WriteBytes(ListenerArguments(), std::to_string(delays.startMs) + " " + std::to_string(delays.stopMs) + " " +
+                                            LogPath(Machine().serviceNames[kListener]) + "\r\n");
 }
 
 }  // namespace
@@ -108,10 +100,10 @@ std::string WindowsPath(const std::string& path) {
 }
 
 bool InstallServices(const Programs& programs, const Delays (&delays)[4], std::string* error) {
-  for (const char* name : kServiceNames)
+  for (const char* name : Machine().serviceNames)
     if (!RemoveService(name)) return Fail(error, std::string("cannot remove the earlier service ") + name);
-  if (!CopyInto(programs.testService, kSqlProgram, error) || !CopyInto(programs.testService, kDatabaseProgram, error) ||
-      !CopyInto(programs.listenerStandIn, kListenerProgram, error))
+  if (!CopyInto(programs.testService, kSqlProgram, error) || !CopyInto(programs.testService, DatabaseProgram(), error) ||
+      !CopyInto(programs.listenerStandIn, ListenerProgram(), error))
     return false;
   if (!programs.pausableService.empty() && !CopyInto(programs.pausableService, kPausableProgram, error)) return false;
   if (!MakeFolders(kLogFolder)) return Fail(error, "cannot create the log folder");
@@ -121,7 +113,7 @@ bool InstallServices(const Programs& programs, const Delays (&delays)[4], std::s
 }
 
 bool InstallService(ServiceIndex which, const Delays& delays, std::string* error) {
-  const char* name = kServiceNames[which];
+  const char* name = Machine().serviceNames[which];
   if (!RemoveService(name)) return Fail(error, std::string("cannot remove the earlier service ") + name);
   if (which == kListener && !WriteListenerArguments(delays))
     return Fail(error, "cannot write the listener's arguments");
@@ -137,7 +129,7 @@ bool InstallService(ServiceIndex which, const Delays& delays, std::string* error
 }
 
 bool UsePausableProgram(ServiceIndex which, bool pausable, const Delays& delays, std::string* error) {
-  const char* name = kServiceNames[which];
+  const char* name = Machine().serviceNames[which];
   Service service(name);
   if (service.get() == nullptr) return Fail(error, std::string("cannot open the service ") + name);
   const std::string imagePath = pausable ? Quoted(kPausableProgram) + " " + LogPath(name) : ImagePath(which, delays);
@@ -224,7 +216,7 @@ std::string LogOf(const char* name) {
 }
 
 void ClearLogs() {
-  for (const char* name : kServiceNames) DeleteFileA(LogPath(name).c_str());
+  for (const char* name : Machine().serviceNames) DeleteFileA(LogPath(name).c_str());
 }
 
 std::string ReadBytes(const std::string& path, bool* ok) {
@@ -282,8 +274,9 @@ bool MakeFolders(const std::string& path) {
 }
 
 bool WriteConfig(const std::string& listenerOra, const std::string& tnsnamesOra) {
-  return MakeFolders(Folder(kListenerOraPath)) && WriteBytes(kListenerOraPath, listenerOra) &&
-         WriteBytes(kTnsnamesOraPath, tnsnamesOra);
+  const Layout& machine = Machine();
+  return MakeFolders(Folder(machine.listenerOraPath)) && MakeFolders(Folder(machine.tnsnamesOraPath)) &&
+         WriteBytes(machine.listenerOraPath, listenerOra) && WriteBytes(machine.tnsnamesOraPath, tnsnamesOra);
 }
 
 }  // namespace demo

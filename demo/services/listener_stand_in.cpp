@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-int TestServiceMain(int argc, char** argv);
+#include "test_service.h"
 
 int main() {
   char program[MAX_PATH] = {0};

@@ -4,8 +4,13 @@
 // Oracle database service, all played by the test service program; the
 // Oracle home holds NETWORK\ADMIN\listener.ora and tnsnames.ora.
 //
-// Used by scripts/demo-machine.sh (through demo_machine_main.cpp) and by the
-// end-to-end scenarios, which rebuild parts of it between scenarios.
+// What differs between database servers (service names, Oracle home, where
+// the configuration files are) is a layout of the machine (layouts.cpp);
+// one layout is in use at a time.
+//
+// Used by scripts/demo-machine.sh (through demo_machine_main.cpp), by the
+// one-repair driver (demo/drive) and by the end-to-end scenarios, which
+// rebuild parts of it between scenarios.
 // Every function opens and closes its own handles.
 #pragma once
 
@@ -18,13 +23,6 @@ namespace demo {
 
 // The four services in the order of the tool's status report.
 enum ServiceIndex { kSqlServer, kSqlExpress, kListener, kDatabase };
-extern const char* const kServiceNames[4];
-
-extern const char kOracleHome[];       // C:\app\Administrator\product\11.2.0\dbhome_1
-extern const char kListenerImagePath[];  // ...\dbhome_1\BIN\TNSLSNR, as Oracle registers it
-extern const char kListenerOraPath[];
-extern const char kTnsnamesOraPath[];
-extern const char kLogFolder[];
 
 // How long a service takes to reach running and stopped: long enough that
 // the status report shows the pending states.
@@ -32,23 +30,52 @@ struct Delays {
   int startMs;
   int stopMs;
 };
-extern const Delays kDemoDelays[4];
+
+// A layout of the demo machine.
+struct Layout {
+  const char* name;         // as korvane_demo_machine --layout takes it
+  const char* description;  // one line, for the usage text
+  const char* serviceNames[4];  // in the order of ServiceIndex
+  const char* oracleHome;
+  // The listener's image path as Oracle registers it: the bare program
+  // path, no extension, no arguments (the tool derives the configuration
+  // folder from it).
+  const char* listenerImagePath;
+  const char* listenerOraPath;
+  const char* tnsnamesOraPath;
+  // Files in demo/files put in place as listener.ora and tnsnames.ora (they
+  // name the host OLDPC).
+  const char* listenerFile;
+  const char* tnsnamesFile;
+  Delays delays[4];
+};
+
+// Every layout (layouts.cpp), the first being the one in use until another
+// is chosen.
+const std::vector<const Layout*>& Layouts();
+// The layout in use.
+const Layout& Machine();
+// Chooses the layout in use by name; false (and no change) when there is
+// no such layout.
+bool UseLayout(const std::string& name);
+
+extern const char kLogFolder[];
 
 // The built programs, as paths Wine understands (a Unix path is taken as
 // drive Z:).
 struct Programs {
-  std::string testService;       // tests/win/tools/test_service.cpp
-  std::string listenerStandIn;   // tests/win/e2e/listener_stand_in.cpp
-  std::string pausableService;   // tests/win/e2e/pausable_service.cpp (may be empty)
+  std::string testService;       // demo/services/test_service.cpp
+  std::string listenerStandIn;   // demo/services/listener_stand_in.cpp
+  std::string pausableService;   // demo/services/pausable_service.cpp (may be empty)
 };
 
 // "Z:\\..." for "/...": the Unix root is Wine's drive Z:.
 std::string WindowsPath(const std::string& path);
 
 // Copies the programs into their places on drive C: and installs the four
-// services (stopped; started automatically when the prefix boots, as on a
-// database server) with `delays`, replacing any earlier
-// installation. False with `error` set when something could not be done.
+// services of the layout in use (stopped; started automatically when the
+// prefix boots, as on a database server) with `delays`, replacing any
+// earlier installation. False with `error` set when something could not be done.
 bool InstallServices(const Programs& programs, const Delays (&delays)[4], std::string* error);
 // Installs one service again, with its program as InstallServices has
 // copied it and these delays.

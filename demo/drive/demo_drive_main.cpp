@@ -7,7 +7,10 @@
 // Screenshots of the main window and of the repair's warning go to
 // KORVANE_SCREENSHOT_DIR (scripts/wine-gui.sh answers them).
 //
-//   korvane_demo_drive <korvane.exe>
+//   korvane_demo_drive <korvane.exe> [<layout>]
+//
+// The layout is the demo machine's (korvane_demo_machine layouts), by
+// default "oracle11g".
 //
 // Texts are printed as the tool shows them: GBK bytes, CR LF line breaks.
 #include <cstdio>
@@ -46,8 +49,9 @@ std::string HostLines(const std::string& path) {
 
 void PrintHostEntries(const char* when) {
   Print(std::string("== host entries ") + when + "\r\n");
-  Print(std::string("  ") + demo::kListenerOraPath + "\r\n" + HostLines(demo::kListenerOraPath));
-  Print(std::string("  ") + demo::kTnsnamesOraPath + "\r\n" + HostLines(demo::kTnsnamesOraPath));
+  const demo::Layout& machine = demo::Machine();
+  Print(std::string("  ") + machine.listenerOraPath + "\r\n" + HostLines(machine.listenerOraPath));
+  Print(std::string("  ") + machine.tnsnamesOraPath + "\r\n" + HostLines(machine.tnsnamesOraPath));
 }
 
 int Fail(const std::string& why) {
@@ -58,15 +62,16 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return Fail("usage: korvane_demo_drive <korvane.exe>");
+  if (argc != 2 && argc != 3) return Fail("usage: korvane_demo_drive <korvane.exe> [<layout>]");
+  if (argc == 3 && !demo::UseLayout(argv[2])) return Fail(std::string("no layout ") + argv[2]);
   const std::string exe = argv[1];
   const std::string runFolder = exe.substr(0, exe.find_last_of('\\'));
 
   // The services start with the prefix; wait until they all run.
-  for (const char* name : demo::kServiceNames)
+  for (const char* name : demo::Machine().serviceNames)
     if (!demo::StartAndWait(name, kServiceTimeoutMs)) return Fail(std::string(name) + " does not run");
 
-  e2e::ToolRun tool(exe, demo::kServiceNames[demo::kListener]);
+  e2e::ToolRun tool(exe, demo::Machine().serviceNames[demo::kListener]);
   std::string problem;
   if (!tool.Started() || !tool.OpenMainWindow(&problem)) return Fail("korvane.exe: " + problem);
   e2e::States shown{};
@@ -93,7 +98,7 @@ int main(int argc, char** argv) {
   const e2e::StatusTrail trail = e2e::AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   if (!trail.reached) return Fail("the listener and the database do not run again");
   for (int which : {demo::kListener, demo::kDatabase}) {
-    std::string path = std::string("  ") + demo::kServiceNames[which] + ":";
+    std::string path = std::string("  ") + demo::Machine().serviceNames[which] + ":";
     for (int state : trail.PathOf(which)) path += " " + e2e::StateWord(state);
     Print(path + "\r\n");
   }
