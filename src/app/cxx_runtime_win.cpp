@@ -42,3 +42,10 @@ void __throw_range_error(const char*) { std::abort(); }
 void __throw_overflow_error(const char*) { std::abort(); }
 void __throw_underflow_error(const char*) { std::abort(); }
 }  // namespace std
+
+// Should some library code bring the exception machinery in after all, its
+// default terminate handler would bring a demangler and printf with it, only
+// to write to a console that a GUI program does not have before it aborts.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
