@@ -332,6 +332,27 @@ class Program {
       definitionNames_.insert({&file, i});
       functions_.push_back(std::move(f));
     }
+    // A lambda kept in a variable ("auto warn = [&](TextView what) {...};")
+    // is read as a function of that name.
+    for (std::size_t i = 0; i + 3 < t.size(); ++i) {
+      if (t[i].kind != T::Ident || !IsPunct(t[i + 1], "=") || !IsPunct(t[i + 2], "[")) continue;
+      const std::size_t captureEnd = Match(t, i + 2);
+      if (captureEnd + 1 >= t.size() || !IsPunct(t[captureEnd + 1], "(")) continue;
+      const std::size_t close = Match(t, captureEnd + 1);
+      std::size_t k = close + 1;
+      while (k < t.size() && !IsPunct(t[k], "{") && !IsPunct(t[k], ";")) ++k;  // mutable, -> type
+      if (k >= t.size() || !IsPunct(t[k], "{")) continue;
+      Function f;
+      f.name = t[i].text;
+      for (const Range& p : Split({&file, captureEnd + 2, close}, ",")) {
+        std::string name;
+        for (std::size_t j = p.begin; j < p.end && !IsPunct(t[j], "="); ++j)
+          if (t[j].kind == T::Ident) name = t[j].text;
+        if (p.begin != p.end) f.parameters.push_back(name);
+      }
+      f.body = {&file, k + 1, Match(t, k)};
+      functions_.push_back(std::move(f));
+    }
     // Constants: "name = value;" and "name[] = {texts};" outside function bodies.
     const auto inBody = [&](std::size_t at) {
       for (const auto& [open, close] : bodies)
