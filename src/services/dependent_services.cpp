@@ -120,9 +120,15 @@ bool StillRunning(const OwedWork& item, std::vector<Text>& running) {
   return listed;
 }
 
-// Ends the owed stop and what was owed on its account; the text of the box
-// that says so.
-Text GiveUpStop(const OwedWork& item) {
+// A stop the tool gave up: the service and the dependents seen running.
+struct GivenUpStop {
+  Text service;
+  Text runningDependents;
+};
+
+// Ends the owed stop and what was owed on its account; what the box that
+// says so names.
+GivenUpStop GiveUpStop(const OwedWork& item) {
   EndOwedWork(item.id);
   for (const OwedWork& other : owedWork) {
     if (other.kind == OwedKind::StartWhenStopped && SameName(other.service, item.service)) {
@@ -134,10 +140,14 @@ Text GiveUpStop(const OwedWork& item) {
   // text says that services depending on it run, which Windows' refusal says.
   std::vector<Text> running;
   StillRunning(item, running);
-  return JoinTexts(item.service, "无法停止：依赖它的服务", JoinNames(running, "、"), "仍在运行。");
+  return {item.service, JoinNames(running, "、")};
 }
 
-void StopOnceFree(OwedWork& owed, std::vector<Text>& reports) {
+void ReportGivenUpStop(const GivenUpStop& stop) {
+  ShowMessage(JoinTexts(stop.service, "无法停止：依赖它的服务", stop.runningDependents, "仍在运行。"), kOkStop, "警告");
+}
+
+void StopOnceFree(OwedWork& owed, std::vector<GivenUpStop>& reports) {
   ++owed.ticks;
   const OwedWork item = owed;
   std::vector<Text> active;
@@ -225,7 +235,7 @@ std::int32_t StartWithDependents(ServicePair pair, TextView name) {
 void RunOwedWork() {
   std::vector<std::int32_t> ids;
   for (const OwedWork& item : owedWork) ids.push_back(item.id);
-  std::vector<Text> reports;
+  std::vector<GivenUpStop> reports;
   for (const std::int32_t id : ids) {
     OwedWork* item = FindOwedWork(id);
     if (item == nullptr) continue;  // ended by an item before it
@@ -243,5 +253,5 @@ void RunOwedWork() {
     SyncOwedPoll();
   }
   // Last, with every item already settled: each box runs ticks of its own.
-  for (const Text& report : reports) ShowMessage(report, kOkStop, "警告");
+  for (const GivenUpStop& report : reports) ReportGivenUpStop(report);
 }
