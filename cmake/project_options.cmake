@@ -17,3 +17,19 @@ function(korvane_target_options target)
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
   endif()
 endfunction()
+
+# The code that goes into korvane.exe, on Windows. The product uses no
+# exceptions, and its one thread needs no guarded statics; saying so keeps
+# the library's unwinder and thread code out of the executable. Sections no
+# code reaches are dropped, and the shipped build carries no symbols.
+function(korvane_product_options target)
+  if(NOT WIN32)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE
+    -fno-exceptions -fno-threadsafe-statics -ffunction-sections -fdata-sections)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<NOT:$<CONFIG:Debug>>:-s>)
+  endif()
+endfunction()

@@ -177,6 +177,6 @@ BEGIN {
   printf "%-44s %11.2f%% %11.2f%%  %s\n", "  wineserver + services.exe meanwhile (mean)", hb, ht, "-"
   diff = (pt - pb) / 1024
   printf "%-44s %8.1f MiB %8.1f MiB  <= bare + 4 MiB: %+.1f MiB, %s\n", "peak working set", pb / 1024, pt / 1024, diff, verdict(diff <= 4)
-  printf "%-44s %12s %12d  < 1.5 MB: %s\n", "korvane.exe size, shipped 32-bit, bytes", "", s32, verdict(s32 < 1500000)
+  printf "%-44s %12s %12d  <= 256 KiB (262144): %s\n", "korvane.exe size, shipped 32-bit, bytes", "", s32, verdict(s32 <= 262144)
   printf "%-44s %12d %12d  < 1.5 MB: %s\n", "size of the 64-bit build run here, bytes", sb, s64, verdict(s64 < 1500000)
 }'

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shipped executable: a 32-bit (i386) GUI program that imports
-# only DLLs that ship with Windows, so it runs from a plain copy.
+# only DLLs that ship with Windows, so it runs from a plain copy; without
+# symbols, and no larger than 256 KiB (docs/codingstyle.md says what weighs).
 #   check_executable.sh korvane.exe OBJDUMP
 set -euo pipefail
 exe=$1
@@ -15,4 +16,8 @@ dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | so
 for dll in $dlls; do
   [[ " $shipped " == *" $dll "* ]] || fail "imports $dll, which does not ship with Windows"
 done
-echo "korvane.exe: PE32 i386 GUI, imports: $(echo $dlls)"
+sections=$("$objdump" -h "$exe")
+grep -q ' \.debug_' <<<"$sections" && fail "carries debugging sections: not stripped"
+size=$(stat -c %s "$exe")
+[ "$size" -le 262144 ] || fail "$size bytes, more than 256 KiB: something brings the C++ library's string, exception or printf code in (docs/codingstyle.md)"
+echo "korvane.exe: PE32 i386 GUI, $(stat -c %s "$exe") bytes, imports: $(echo $dlls)"

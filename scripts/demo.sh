@@ -3,7 +3,13 @@
 # renamed from OLDPC to NEWPC whose Oracle listener configuration still
 # names OLDPC (scripts/demo-machine.sh prepares it).
 #
-#   bash scripts/demo.sh [build dir]
+#   bash scripts/demo.sh [--oracle19c | --oracle21c] [build dir]
+#
+# --oracle19c lays the machine out as an Oracle 19c server of today (listener
+# OracleOraDB19Home1TNSListener, database OracleServicePROD, the network
+# files in the folder TNS_ADMIN names, outside the home, and a stale
+# listener.ora left in the home); --oracle21c as a 21c XE server with a
+# read-only home. The same as KORVANE_DEMO_LAYOUT=oracle19c or oracle21c.
 #
 # With a display ($DISPLAY set) the real korvane.exe opens there, on the
 # demo machine, with the host name NEWPC: answer its start-up notice, watch
@@ -23,6 +29,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+case "${1:-}" in
+  --oracle19c | --oracle21c)
+    export KORVANE_DEMO_LAYOUT=${1#--}
+    shift
+    ;;
+  --*)
+    echo "usage: $0 [--oracle19c | --oracle21c] [build dir]" >&2
+    exit 2
+    ;;
+esac
 bash scripts/bootstrap.sh
 
 targets=(korvane korvane_demo_machine korvane_demo_drive)

@@ -52,6 +52,8 @@ void PrintHostEntries(const char* when) {
   const demo::Layout& machine = demo::Machine();
   Print(std::string("  ") + machine.listenerOraPath + "\r\n" + HostLines(machine.listenerOraPath));
   Print(std::string("  ") + machine.tnsnamesOraPath + "\r\n" + HostLines(machine.tnsnamesOraPath));
+  if (machine.decoyFile != nullptr)
+    Print("  " + demo::DecoyPath() + " (not read by the listener: stays as it is)\r\n" + HostLines(demo::DecoyPath()));
 }
 
 int Fail(const std::string& why) {
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
   for (const char* name : demo::Machine().serviceNames)
     if (!demo::StartAndWait(name, kServiceTimeoutMs)) return Fail(std::string(name) + " does not run");
 
-  e2e::ToolRun tool(exe, demo::Machine().serviceNames[demo::kListener]);
+  e2e::ToolRun tool(exe, demo::Machine().serviceNames[demo::kListener], demo::Machine().serviceNames[demo::kDatabase]);
   std::string problem;
   if (!tool.Started() || !tool.OpenMainWindow(&problem)) return Fail("korvane.exe: " + problem);
   e2e::States shown{};

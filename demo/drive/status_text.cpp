@@ -9,7 +9,7 @@ namespace {
 const char* const kWords[] = {"无服务", "已停止", "正在启动中，请稍后...", "正在停止中，请稍后...",
                               "已启动", "发送继续命令中", "发送暂停命令中"};
 
-std::string Entry(int which, int state, const std::string& listenerName) {
+std::string Entry(int which, int state, const std::string& listenerName, const std::string& databaseName) {
   if (state < 0 || state > 6) state = 1;
   const std::string word = kWords[state];
   switch (which) {
@@ -21,30 +21,33 @@ std::string Entry(int which, int state, const std::string& listenerName) {
     case 2:
       return "Oracle——" + listenerName + "-" + word + "\r\n\r\n";
     default:
-      return "Oracle——OracleServiceORCL-" + word + "\r\n\r\n";
+      return "Oracle——" + databaseName + "-" + word + "\r\n\r\n";
   }
 }
 
 }  // namespace
 
+const char kDefaultDatabaseName[] = "OracleServiceORCL";
+
 std::string StateWord(int state) { return kWords[state < 0 || state > 6 ? 1 : state]; }
 
-std::string StatusText(const States& states, const std::string& listenerName) {
+std::string StatusText(const States& states, const std::string& listenerName, const std::string& databaseName) {
   std::string text;
-  for (int which = 0; which < 4; ++which) text += Entry(which, states[which], listenerName);
+  for (int which = 0; which < 4; ++which) text += Entry(which, states[which], listenerName, databaseName);
   return text;
 }
 
-bool ParseStatus(const std::string& text, const std::string& listenerName, States* states) {
+bool ParseStatus(const std::string& text, const std::string& listenerName, States* states,
+                 const std::string& databaseName) {
   std::size_t at = 0;
   for (int which = 0; which < 4; ++which) {
     int found = -1;
     for (int state = 0; state <= 6 && found < 0; ++state)
-      if (text.compare(at, Entry(which, state, listenerName).size(), Entry(which, state, listenerName)) == 0)
+      if (text.compare(at, Entry(which, state, listenerName, databaseName).size(), Entry(which, state, listenerName, databaseName)) == 0)
         found = state;
     if (found < 0) return false;
     (*states)[which] = found;
-    at += Entry(which, found, listenerName).size();
+    at += Entry(which, found, listenerName, databaseName).size();
   }
   return at == text.size();
 }

@@ -10,15 +10,19 @@
 namespace e2e {
 
 // One state per service, in the order of the box: MSSQLSERVER,
-// MSSQL$SQLEXPRESS, the listener, OracleServiceORCL. Values as the service
+// MSSQL$SQLEXPRESS, the listener, the database. Values as the service
 // manager gives them (0 for no service, 1 to 7).
 using States = std::array<int, 4>;
 
-std::string StatusText(const States& states, const std::string& listenerName);
+extern const char kDefaultDatabaseName[];  // OracleServiceORCL
+
+std::string StatusText(const States& states, const std::string& listenerName,
+                       const std::string& databaseName = kDefaultDatabaseName);
 
 // The states a status text shows, each 0 to 6 (a paused or unknown state
 // shows as stopped, 1). False when the text is not exactly such a text.
-bool ParseStatus(const std::string& text, const std::string& listenerName, States* states);
+bool ParseStatus(const std::string& text, const std::string& listenerName, States* states,
+                 const std::string& databaseName = kDefaultDatabaseName);
 
 // The word the box shows for a state ("已启动" ...).
 std::string StateWord(int state);

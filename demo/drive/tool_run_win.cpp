@@ -38,8 +38,10 @@ std::vector<int> StatusTrail::PathOf(int which) const {
   return path;
 }
 
-ToolRun::ToolRun(const std::string& exe, const std::string& listenerName)
-    : process_(new gui::Process("\"" + exe + "\"", FolderOf(exe))), listenerName_(listenerName) {}
+ToolRun::ToolRun(const std::string& exe, const std::string& listenerName, const std::string& databaseName)
+    : process_(new gui::Process("\"" + exe + "\"", FolderOf(exe))),
+      listenerName_(listenerName),
+      databaseName_(databaseName) {}
 
 bool ToolRun::OpenMainWindow(std::string* problem) {
   const gui::MessageBoxView notice = WaitForBox(kAppearTimeoutMs);
@@ -58,8 +60,21 @@ bool ToolRun::OpenMainWindow(std::string* problem) {
   }
   for (HWND child : gui::Children(window_))
     if (gui::ClassOf(child) == "Edit") statusBox_ = child;
-  if (statusBox_ == nullptr) *problem = "MainWindow has no status box";
-  return statusBox_ != nullptr;
+  if (statusBox_ == nullptr) {
+    *problem = "MainWindow has no status box";
+    return false;
+  }
+  // MainWindow exists, hidden, from the start; the tool shows it once
+  // discovery has named the services, and the next tick of 时钟1 puts their
+  // names in the box. Until then the box shows the text from before
+  // discovery, which names no listener.
+  States states{};
+  if (!gui::WaitFor([&] { return IsWindowVisible(window_) != FALSE && ShownStates(&states); }, kBoxTimeoutMs)) {
+    *problem = "MainWindow does not show the status of " + listenerName_ + " and " + databaseName_ + ": " +
+               Shown(Status());
+    return false;
+  }
+  return true;
 }
 
 std::string ToolRun::Status() const {
@@ -78,7 +93,7 @@ std::string ToolRun::Status() const {
   return text;
 }
 
-bool ToolRun::ShownStates(States* states) const { return ParseStatus(Status(), listenerName_, states); }
+bool ToolRun::ShownStates(States* states) const { return ParseStatus(Status(), listenerName_, states, databaseName_); }
 
 bool ToolRun::Click(const std::string& caption) {
   for (HWND child : gui::Children(window_)) {
@@ -120,7 +135,7 @@ StatusTrail ToolRun::WatchStatus(const std::function<bool(const States&)>& done,
     if (trail.texts.empty() || trail.texts.back() != text) {
       trail.texts.push_back(text);
       States states{};
-      if (ParseStatus(text, listenerName_, &states)) {
+      if (ParseStatus(text, listenerName_, &states, databaseName_)) {
         trail.states.push_back(states);
         if (done(states)) {
           trail.reached = true;

@@ -33,15 +33,18 @@ struct StatusTrail {
 class ToolRun {
  public:
   // Starts `exe` (a Windows path) in its own folder; the tool is ended when
-  // the object goes, if it still runs.
-  ToolRun(const std::string& exe, const std::string& listenerName);
+  // the object goes, if it still runs. The status box is read as naming
+  // these two Oracle services.
+  ToolRun(const std::string& exe, const std::string& listenerName,
+          const std::string& databaseName = kDefaultDatabaseName);
 
   bool Started() const { return process_->Started(); }
   bool Running() { return process_->Running(); }
   DWORD Id() const { return process_->Id(); }
 
-  // Answers the start-up notice with OK and waits for MainWindow. False, with
-  // `problem` saying what was missing, on timeout.
+  // Answers the start-up notice with OK and waits for MainWindow to show the
+  // status of the services named at construction. False, with `problem`
+  // saying what was missing, on timeout.
   bool OpenMainWindow(std::string* problem);
   HWND Window() const { return window_; }
   HWND StatusBox() const { return statusBox_; }
@@ -68,6 +71,7 @@ class ToolRun {
  private:
   std::unique_ptr<gui::Process> process_;
   std::string listenerName_;
+  std::string databaseName_;
   HWND window_ = nullptr;
   HWND statusBox_ = nullptr;
 };

@@ -63,6 +63,10 @@ int Install() {
     std::fprintf(stderr, "cannot write %s and %s\n", machine.listenerOraPath, machine.tnsnamesOraPath);
     return 1;
   }
+  if (!demo::InstallOracleSettings(KORVANE_DEMO_FILES, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
   demo::ClearLogs();
   if (Start() != 0) return 1;
   std::printf("layout: %s (%s)\n", machine.name, machine.description);
@@ -70,6 +74,11 @@ int Install() {
               machine.serviceNames[2], machine.serviceNames[3]);
   std::printf("listener image path: %s\n", machine.listenerImagePath);
   std::printf("configuration: %s\n               %s\n", machine.listenerOraPath, machine.tnsnamesOraPath);
+  if (machine.tnsAdmin != nullptr)
+    std::printf("TNS_ADMIN: %s (HKLM\\SOFTWARE\\ORACLE\\KEY_%s)\n", machine.tnsAdmin, machine.homeName);
+  if (machine.oracleBase != nullptr)
+    std::printf("read-only home: %s\\install\\orabasetab, ORACLE_BASE %s\n", machine.oracleHome, machine.oracleBase);
+  if (machine.decoyFile != nullptr) std::printf("not read by the listener: %s\n", demo::DecoyPath().c_str());
   return 0;
 }
 

@@ -5,6 +5,7 @@
 namespace demo {
 
 const char kLogFolder[] = "C:\\korvane-demo\\logs";
+const char kAgentName[] = "SQLSERVERAGENT";
 
 namespace {
 
@@ -128,6 +129,22 @@ bool InstallService(ServiceIndex which, const Delays& delays, std::string* error
   return true;
 }
 
+bool InstallAgent(const Delays& delays, std::string* error) {
+  if (!RemoveService(kAgentName)) return Fail(error, "cannot remove the earlier SQLSERVERAGENT");
+  Manager manager;
+  if (manager.get() == nullptr) return Fail(error, "cannot open the service manager");
+  const std::string imagePath = Quoted(kSqlProgram) + " " + std::to_string(delays.startMs) + " " +
+                                std::to_string(delays.stopMs) + " " + LogPath(kAgentName);
+  // lpDependencies: a list of names, each ended by a zero, and an empty one.
+  const std::string dependencies = std::string(Machine().serviceNames[kSqlServer]) + '\0';
+  SC_HANDLE service = CreateServiceA(manager.get(), kAgentName, "SQL Server Agent (MSSQLSERVER)", SERVICE_ALL_ACCESS,
+                                     SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_IGNORE,
+                                     imagePath.c_str(), nullptr, nullptr, dependencies.c_str(), nullptr, nullptr);
+  if (service == nullptr) return Fail(error, "cannot create the service SQLSERVERAGENT");
+  CloseServiceHandle(service);
+  return true;
+}
+
 bool UsePausableProgram(ServiceIndex which, bool pausable, const Delays& delays, std::string* error) {
   const char* name = Machine().serviceNames[which];
   Service service(name);
@@ -215,8 +232,17 @@ std::string LogOf(const char* name) {
   return log;
 }
 
+std::string RequestLog() {
+  std::string log;
+  for (char c : ReadBytes(std::string(kLogFolder) + "\\requests.log"))
+    if (c != '\r') log += c;
+  return log;
+}
+
 void ClearLogs() {
   for (const char* name : Machine().serviceNames) DeleteFileA(LogPath(name).c_str());
+  DeleteFileA(LogPath(kAgentName).c_str());
+  DeleteFileA((std::string(kLogFolder) + "\\requests.log").c_str());
 }
 
 std::string ReadBytes(const std::string& path, bool* ok) {
@@ -277,6 +303,55 @@ bool WriteConfig(const std::string& listenerOra, const std::string& tnsnamesOra)
   const Layout& machine = Machine();
   return MakeFolders(Folder(machine.listenerOraPath)) && MakeFolders(Folder(machine.tnsnamesOraPath)) &&
          WriteBytes(machine.listenerOraPath, listenerOra) && WriteBytes(machine.tnsnamesOraPath, tnsnamesOra);
+}
+
+std::string DecoyPath() { return std::string(Machine().oracleHome) + "\\NETWORK\\ADMIN\\listener.ora"; }
+
+namespace {
+
+// A path as Oracle's Windows example writes it in orabasetab: no drive.
+std::string WithoutDrive(const char* path) {
+  const std::string text = path;
+  return text.size() >= 2 && text[1] == ':' ? text.substr(2) : text;
+}
+
+bool SetText(HKEY key, const char* name, const std::string& value) {
+  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool InstallOracleSettings(const std::string& filesFolder, std::string* error) {
+  const Layout& machine = Machine();
+  if (machine.homeName != nullptr) {
+    const std::string path = std::string("SOFTWARE\\ORACLE\\KEY_") + machine.homeName;
+    HKEY key = nullptr;
+    // The 64-bit registry, where a 64-bit Oracle installer writes it.
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+      return Fail(error, "cannot create HKLM\\" + path);
+    bool written = SetText(key, "ORACLE_HOME", machine.oracleHome) && SetText(key, "ORACLE_HOME_NAME", machine.homeName);
+    if (machine.tnsAdmin != nullptr) written = written && SetText(key, "TNS_ADMIN", machine.tnsAdmin);
+    if (machine.tnsAdmin == nullptr) RegDeleteValueA(key, "TNS_ADMIN");
+    RegCloseKey(key);
+    if (!written) return Fail(error, "cannot write the values of HKLM\\" + path);
+  }
+  if (machine.oracleBase != nullptr) {
+    const std::string orabasetab = std::string(machine.oracleHome) + "\\install\\orabasetab";
+    const std::string line = WithoutDrive(machine.oracleHome) + ":" + WithoutDrive(machine.oracleBase) + ":" +
+                             (machine.homeName != nullptr ? machine.homeName : "") + ":Y:\r\n";
+    if (!MakeFolders(Folder(orabasetab)) ||
+        !WriteBytes(orabasetab, "#orabasetab file is used to track Oracle Home associated with Oracle Base\r\n" + line))
+      return Fail(error, "cannot write " + orabasetab);
+  }
+  if (machine.decoyFile != nullptr) {
+    bool read = false;
+    const std::string decoy = ReadBytes(WindowsPath(filesFolder) + "\\" + machine.decoyFile, &read);
+    if (!read) return Fail(error, std::string("cannot read ") + machine.decoyFile + " in " + filesFolder);
+    if (!MakeFolders(Folder(DecoyPath())) || !WriteBytes(DecoyPath(), decoy)) return Fail(error, "cannot write " + DecoyPath());
+  }
+  return true;
 }
 
 }  // namespace demo

@@ -48,6 +48,18 @@ struct Layout {
   const char* listenerFile;
   const char* tnsnamesFile;
   Delays delays[4];
+  // Where an Oracle server of today keeps what the listener reads, beyond
+  // the home's NETWORK\ADMIN (null where the layout has none):
+  // the home's key SOFTWARE\ORACLE\KEY_<homeName> (64-bit registry) with
+  // ORACLE_HOME and, when set, TNS_ADMIN;
+  const char* homeName = nullptr;
+  const char* tnsAdmin = nullptr;
+  // a read-only home: install\orabasetab names this ORACLE_BASE, written as
+  // Oracle's Windows example writes it, without drive letters;
+  const char* oracleBase = nullptr;
+  // a file in demo/files left as <home>\NETWORK\ADMIN\listener.ora, which
+  // the listener does not read (it must stay as it is).
+  const char* decoyFile = nullptr;
 };
 
 // Every layout (layouts.cpp), the first being the one in use until another
@@ -83,6 +95,12 @@ bool InstallService(ServiceIndex which, const Delays& delays, std::string* error
 // Points an installed service at the pausable service program (copied by
 // InstallServices when given), or back at its usual program with `delays`.
 bool UsePausableProgram(ServiceIndex which, bool pausable, const Delays& delays, std::string* error);
+// SQL Server Agent of the default instance: SQLSERVERAGENT, played by the
+// test service program, depending on MSSQLSERVER and started automatically,
+// as SQL Server setup installs it. Not part of InstallServices: scenarios
+// that want it install and remove it.
+extern const char kAgentName[];
+bool InstallAgent(const Delays& delays, std::string* error);
 // Stops (waiting for stopped) and deletes the service; true once it is gone.
 bool RemoveService(const char* name);
 
@@ -99,6 +117,9 @@ bool Control(const char* name, DWORD control);
 // The control codes the service program received, as its log holds them
 // ("control 1\n" per stop); emptied by ClearLogs.
 std::string LogOf(const char* name);
+// The controls of every service in the order they came
+// ("SQLSERVERAGENT control 1\n" ...); emptied by ClearLogs.
+std::string RequestLog();
 void ClearLogs();
 
 // Whole-file reads and writes; `ok` false when the file cannot be read.
@@ -113,5 +134,12 @@ bool MakeFolders(const std::string& path);
 
 // Puts both configuration files in place with these contents.
 bool WriteConfig(const std::string& listenerOra, const std::string& tnsnamesOra);
+
+// Where the layout has them: the home's registry key, install\orabasetab,
+// and the decoy listener.ora (read from `filesFolder`, demo/files). False
+// with `error` set when something could not be done.
+bool InstallOracleSettings(const std::string& filesFolder, std::string* error);
+// <home>\NETWORK\ADMIN\listener.ora: where the decoy lies.
+std::string DecoyPath();
 
 }  // namespace demo

@@ -28,12 +28,54 @@ const Layout kOracle11g = {
     {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
 };
 
+// Oracle Database 19c as sites run it today: the 19c installer's home and
+// listener names, a database of the site's own name (no ORCL), and the
+// network files moved out of the home to the folder that TNS_ADMIN of the
+// home's registry key names; the home still holds an old listener.ora that
+// the listener no longer reads.
+const Layout kOracle19c = {
+    "oracle19c",
+    "Oracle 19c, database PROD, TNS_ADMIN outside the home; SQL Server and SQL Server Express",
+    {"MSSQLSERVER", "MSSQL$SQLEXPRESS", "OracleOraDB19Home1TNSListener", "OracleServicePROD"},
+    "C:\\app\\oracle\\product\\19.0.0\\dbhome_1",
+    "C:\\app\\oracle\\product\\19.0.0\\dbhome_1\\bin\\TNSLSNR",
+    "C:\\oracle\\network\\admin\\listener.ora",
+    "C:\\oracle\\network\\admin\\tnsnames.ora",
+    "listener_prod.ora",
+    "tnsnames_prod.ora",
+    {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
+    "OraDB19Home1",
+    "C:\\oracle\\network\\admin",
+    nullptr,
+    "listener_stale.ora",
+};
+
+// Oracle Database 21c Express Edition: a read-only home (every 21c home
+// is), so the network files live under ORACLE_BASE\homes\<home name>; no
+// TNS_ADMIN anywhere; the database XE.
+const Layout kOracle21c = {
+    "oracle21c",
+    "Oracle 21c XE in a read-only home, files under ORACLE_BASE\\homes; SQL Server and SQL Server Express",
+    {"MSSQLSERVER", "MSSQL$SQLEXPRESS", "OracleOraDB21Home1TNSListener", "OracleServiceXE"},
+    "C:\\app\\oracle\\product\\21c\\dbhomeXE",
+    "C:\\app\\oracle\\product\\21c\\dbhomeXE\\bin\\TNSLSNR",
+    "C:\\app\\oracle\\homes\\OraDB21Home1\\network\\admin\\listener.ora",
+    "C:\\app\\oracle\\homes\\OraDB21Home1\\network\\admin\\tnsnames.ora",
+    "listener_xe.ora",
+    "tnsnames_xe.ora",
+    {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
+    "OraDB21Home1",
+    nullptr,
+    "C:\\app\\oracle",
+    "listener_stale.ora",
+};
+
 const Layout* inUse = nullptr;
 
 }  // namespace
 
 const std::vector<const Layout*>& Layouts() {
-  static const std::vector<const Layout*> layouts = {&kOracle11g};
+  static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c};
   return layouts;
 }
 

@@ -1,6 +1,7 @@
 #include "service_program_win.h"
 
 #include <cstdio>
+#include <string>
 
 namespace service_program {
 
@@ -13,12 +14,23 @@ CRITICAL_SECTION statusLock_;
 SERVICE_STATUS status_{};
 DWORD checkPoint_ = 0;
 
+char serviceName_[257] = "";
+
+void Append(const std::string& path, const std::string& line) {
+  FILE* log = std::fopen(path.c_str(), "a");
+  if (log == nullptr) return;
+  std::fputs(line.c_str(), log);
+  std::fclose(log);
+}
+
 void LogControl(DWORD control) {
   if (logPath_ == nullptr) return;
-  FILE* log = std::fopen(logPath_, "a");
-  if (log == nullptr) return;
-  std::fprintf(log, "control %lu\n", static_cast<unsigned long>(control));
-  std::fclose(log);
+  const std::string code = "control " + std::to_string(control) + "\n";
+  Append(logPath_, code);
+  // The requests of every service in one log beside it, in the order they came.
+  const std::string path = logPath_;
+  const std::string::size_type folder = path.find_last_of('\\');
+  if (folder != std::string::npos) Append(path.substr(0, folder) + "\\requests.log", serviceName_ + (" " + code));
 }
 
 DWORD WINAPI Handler(DWORD control, DWORD, void*, void*) {
@@ -33,6 +45,7 @@ DWORD WINAPI Handler(DWORD control, DWORD, void*, void*) {
 }
 
 void WINAPI ServiceMain(DWORD argc, char** argv) {
+  if (argc > 0 && argv[0] != nullptr) lstrcpynA(serviceName_, argv[0], sizeof serviceName_);
   statusHandle_ = RegisterServiceCtrlHandlerExA(argc > 0 ? argv[0] : "", Handler, nullptr);
   if (statusHandle_ == nullptr) return;
   behaviour_.run();

@@ -24,7 +24,8 @@ void Report(DWORD state, DWORD controlsAccepted, DWORD waitHintMs = 0);
 DWORD CurrentState();
 
 // Runs the service dispatcher; every control code is appended to `logPath`
-// (none when null). The program's exit code: 0 when the dispatcher ran.
+// (none when null), and as "<service name> control N" to requests.log in
+// the same folder, which all services share. The program's exit code: 0 when the dispatcher ran.
 // An own-process service: the dispatcher ignores the name, so one program
 // serves under whatever name it was installed.
 int Run(const Behaviour& behaviour, const char* logPath);

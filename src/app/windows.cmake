@@ -12,15 +12,30 @@ add_library(korvane_shell_win STATIC
 )
 target_link_libraries(korvane_shell_win PUBLIC korvane_platform_win user32 gdi32 ole32)
 korvane_target_options(korvane_shell_win)
+korvane_product_options(korvane_shell_win)
 
 add_executable(korvane WIN32
   app/main_win.cpp
+  app/cxx_runtime_win.cpp
   app/resources/korvane.rc
 )
-# windres looks for the icon and the manifest in the include folders.
-target_include_directories(korvane PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app/resources)
+# The one version number, project(... VERSION ...), as the version resource
+# and the manifest's assemblyIdentity want it: four parts.
+set(KORVANE_VERSION_BUILD 0)
+if(PROJECT_VERSION_TWEAK)
+  set(KORVANE_VERSION_BUILD ${PROJECT_VERSION_TWEAK})
+endif()
+set(KORVANE_VERSION_QUAD
+  "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${KORVANE_VERSION_BUILD}")
+set(korvane_generated_resources ${CMAKE_CURRENT_BINARY_DIR}/resources)
+configure_file(app/resources/version.h.in ${korvane_generated_resources}/version.h @ONLY)
+configure_file(app/resources/korvane.manifest.in ${korvane_generated_resources}/korvane.manifest @ONLY)
+# windres looks for the icon, the manifest and version.h in the include folders.
+target_include_directories(korvane PRIVATE ${korvane_generated_resources} ${CMAKE_CURRENT_SOURCE_DIR}/app/resources)
 set_property(SOURCE app/resources/korvane.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/app/resources/korvane.ico
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/resources/korvane.manifest)
+  ${korvane_generated_resources}/korvane.manifest
+  ${korvane_generated_resources}/version.h)
 target_link_libraries(korvane PRIVATE korvane_shell_win)
 korvane_target_options(korvane)
+korvane_product_options(korvane)

@@ -1,5 +1,9 @@
 #include "listener/listener_discovery.h"
 
+#include <algorithm>
+
+#include "listener/oracle_home.h"
+#include "listener/oracle_registry.h"
 #include "runtime/program_values.h"
 #include "runtime/system_operations.h"
 
@@ -33,14 +37,109 @@ constexpr Candidate kCandidates[] = {
     {"OracleOraDb12c_home2TNSListener", "ControlSet002"},
 };
 
-}  // namespace
+constexpr std::uint32_t kStartAutomatic = 2;
+constexpr std::uint32_t kStartDemand = 3;
+constexpr std::uint32_t kStartDisabled = 4;
+constexpr const char* kDefaultDatabaseService = "OracleServiceORCL";
+constexpr const char* kDatabaseServicePrefix = "OracleService";
 
-void DiscoverListener() {
+Text ServiceKey(TextView service) { return JoinTexts(kServicesKey, "\\", service); }
+
+std::uint32_t StartTypeOf(TextView service) { return ReadRegistryNumber(ServiceKey(service), "Start", kStartDemand); }
+
+// The names of the service keys, read once per discovery and only when needed.
+struct ServiceKeys {
+  bool read = false;
+  TextList names;
+};
+
+const TextList& NamesOf(ServiceKeys& services) {
+  if (!services.read) {
+    services.names = SubkeyNames(kServicesKey);
+    services.read = true;
+  }
+  return services.names;
+}
+
+bool EndsWithIgnoringCase(TextView text, TextView suffix) {
+  return text.size() >= suffix.size() && SameIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+bool ProbesFindListener() {
   for (const Candidate& candidate : kCandidates) {
     const Text path =
         JoinTexts("SYSTEM\\", candidate.controlSet, "\\services\\", candidate.serviceName, "\\ImagePath");
     listenerImagePath = ReadRegistryText(kRootLocalMachine, path);
     listenerServiceName = candidate.serviceName;
-    if (CompareText(listenerImagePath, "") != 0) return;
+    if (CompareText(listenerImagePath, "") != 0) return true;
   }
+  return false;
+}
+
+struct ListenerService {
+  Text name;
+  Text imagePath;
+  bool automatic;
+  bool defaultListener;  // named LISTENER: no listener name after "TNSListener"
+};
+
+// Before the others: automatic start (after an upgrade the old home's
+// listener is left on manual), then the default listener, then the name.
+bool ComesFirst(const ListenerService& a, const ListenerService& b) {
+  if (a.automatic != b.automatic) return a.automatic;
+  if (a.defaultListener != b.defaultListener) return a.defaultListener;
+  return CompareIgnoringCase(a.name, b.name) < 0;
+}
+
+// Any listener service of any home, when none of the candidates exists.
+void FindListenerAmongServices(ServiceKeys& services) {
+  bool found = false;
+  ListenerService best;
+  for (const Text& name : NamesOf(services)) {
+    if (!StartsWithIgnoringCase(name, "Oracle") || FindText(name, "TNSListener", kFromFirstByte, true) == -1) continue;
+    const Text imagePath = ReadRegistryString(ServiceKey(name), "ImagePath");
+    if (!RunsListenerProgram(imagePath)) continue;
+    const std::uint32_t start = StartTypeOf(name);
+    if (start == kStartDisabled) continue;
+    const ListenerService candidate{name, imagePath, start == kStartAutomatic, EndsWithIgnoringCase(name, "TNSListener")};
+    if (!found || ComesFirst(candidate, best)) best = candidate;
+    found = true;
+  }
+  if (!found) return;
+  listenerServiceName = best.name;
+  listenerImagePath = best.imagePath;
+}
+
+bool LiesInHome(TextView imagePath, TextView home) {
+  if (!imagePath.empty() && imagePath.front() == '"') imagePath.remove_prefix(1);
+  return TextLength(home) != 0 && StartsWithIgnoringCase(imagePath, JoinTexts(home, "\\"));
+}
+
+// OracleServiceORCL when it is installed; else the one database service of
+// the listener's home; else the only database service there is. Never a
+// guess between several.
+Text FindDatabaseService(ServiceKeys& services) {
+  if (RegistryKeyExists(ServiceKey(kDefaultDatabaseService)) && StartTypeOf(kDefaultDatabaseService) != kStartDisabled)
+    return Text(kDefaultDatabaseService);
+  const Text home = OracleHomeOf(listenerImagePath);
+  TextList all;
+  TextList inHome;
+  for (const Text& name : NamesOf(services)) {
+    if (!StartsWithIgnoringCase(name, kDatabaseServicePrefix) ||
+        TextLength(name) == TextLength(kDatabaseServicePrefix) || StartTypeOf(name) == kStartDisabled)
+      continue;
+    all.push_back(name);
+    if (LiesInHome(ReadRegistryString(ServiceKey(name), "ImagePath"), home)) inHome.push_back(name);
+  }
+  if (inHome.size() == 1) return inHome.front();
+  if (all.size() == 1) return all.front();
+  return Text(kDefaultDatabaseService);
+}
+
+}  // namespace
+
+void DiscoverListener() {
+  ServiceKeys services;
+  if (!ProbesFindListener()) FindListenerAmongServices(services);
+  databaseServiceName = FindDatabaseService(services);
 }

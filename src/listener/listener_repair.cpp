@@ -3,14 +3,16 @@
 #include "app/user_interface.h"
 #include "listener/config_files.h"
 #include "listener/host_rewriting.h"
+#include "listener/oracle_home.h"
 #include "runtime/program_values.h"
 #include "runtime/system_operations.h"
 #include "services/deferred_database_start.h"
+#include "services/dependent_services.h"
+#include "services/owed_work.h"
 #include "services/service_control.h"
 
 namespace {
 
-constexpr const char* kImageMarker = "BIN\\TNSLSNR";
 constexpr const char* kBackupFolder = "\\Oracle配置备份";
 
 constexpr std::int32_t kOkCancelExclamation = 49;
@@ -29,22 +31,23 @@ struct ConfigPaths {
   Text tnsnamesOra;
 };
 
-// The two files beside the listener's program, or false (after saying why)
-// when the image path does not lead to them.
+// The two files in the folder the listener reads them from, or false (after
+// saying why) when neither TNS_ADMIN nor the image path leads to them.
 bool DeriveConfigPaths(ConfigPaths& paths) {
   if (TextLength(listenerImagePath) == 0) {
     RefuseRepair("未找到Oracle监听服务，无法确定listener.ora和tnsnames.ora的位置，未做任何修改。");
     return false;
   }
-  if (FindText(listenerImagePath, kImageMarker, kFromFirstByte, true) == -1) {
+  const Text folder = ListenerConfigFolder(listenerServiceName, listenerImagePath);
+  if (TextLength(folder) == 0) {
     RefuseRepair(
         JoinTexts("监听服务的程序路径中没有BIN\\TNSLSNR，无法确定listener.ora和tnsnames.ora的位置，"
                   "未做任何修改。程序路径为\r\n",
                   listenerImagePath));
     return false;
   }
-  paths.listenerOra = ReplacePairs(listenerImagePath, kImageMarker, "NETWORK\\ADMIN\\listener.ora");
-  paths.tnsnamesOra = ReplacePairs(listenerImagePath, kImageMarker, "NETWORK\\ADMIN\\tnsnames.ora");
+  paths.listenerOra = JoinTexts(folder, "\\listener.ora");
+  paths.tnsnamesOra = JoinTexts(folder, "\\tnsnames.ora");
   return true;
 }
 
@@ -90,17 +93,32 @@ bool BackUp(const Text& listenerText, const Text* tnsnamesText) {
 
 // Stops the listener and the database and brings both back: the listener
 // at once when it has already stopped, else as soon as the poll of 时钟2
-// sees it stopped; the database always through the poll.
+// sees it stopped; the database always through the poll. What depends on
+// either is stopped before it and started again after it.
 void RestartServices() {
-  if (SendServiceControl(listenerServiceName, kServiceControlStop) != 1) return;
+  const StopOutcome listener = StopWithDependents(ServicePair::Oracle, listenerServiceName);
+  if (listener.result != 1) {
+    // The files are rewritten already: without a restart the listener keeps
+    // the old configuration, and the user believes the repair done. What an
+    // earlier repair still owes stays owed.
+    ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。"), kOkStop,
+                kFailureCaption);
+    return;
+  }
+  // From here the repair restarts the pair itself: its stops end the Oracle
+  // pair's owed starts, as 按钮4 does.
+  CancelOwedStarts(ServicePair::Oracle);
   ShowMessage("在服务完全启动之前请勿关闭本程序，否则您将手动启动服务。", kOkExclamation, "警告");
-  SendServiceControl(databaseServiceName, kServiceControlStop);
-  if (QueryServiceState(listenerServiceName) == kServiceStopped) {
-    StartServiceByName(listenerServiceName);
-    ArmDeferredStart(false);
-  } else {
-    // A listener still stopping refuses a start.
-    ArmDeferredStart(true);
+  const StopOutcome database = StopWithDependents(ServicePair::Oracle, databaseServiceName);
+  // A listener still stopping refuses a start: then the poll starts it.
+  const bool listenerStopped = QueryServiceState(listenerServiceName) == kServiceStopped;
+  if (listenerStopped) StartWithDependents(ServicePair::Oracle, listenerServiceName);
+  if (!database.cancelled) {
+    ArmDeferredStart(!listenerStopped);
+  } else if (!listenerStopped) {
+    // The user kept the database's dependents, so the database runs on and
+    // no start is owed for it.
+    OweWork(ServicePair::Oracle, OwedKind::StartWhenStopped, listenerServiceName);
   }
 }
 

@@ -3,4 +3,6 @@ target_sources(korvane_core PRIVATE
   listener/config_files.cpp
   listener/host_rewriting.cpp
   listener/listener_repair.cpp
+  listener/oracle_home.cpp
+  listener/oracle_registry.cpp
 )

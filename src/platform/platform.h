@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/text.h"
 
@@ -120,8 +121,30 @@ class Platform {
   virtual std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
                                                 std::uint32_t flags, std::uint32_t* error) = 0;
 
+  // --- services, called directly -----------------------------------------
+  // EnumDependentServicesA(service, state, ...): the names of the services
+  // that depend on `service`, directly or through others, in the state asked
+  // for (1 SERVICE_ACTIVE, 2 SERVICE_INACTIVE, 3 SERVICE_STATE_ALL), in
+  // Windows' order, the reverse of their start order: a dependent comes
+  // before every service it depends on. The service handle needs
+  // SERVICE_ENUMERATE_DEPENDENTS. Non-zero on success; `names` is replaced,
+  // and left empty on failure.
+  virtual std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
+                                                  std::vector<Text>* names) = 0;
+  // QueryServiceConfigA(service, ...): the services named in the service's
+  // lpDependencies, the services it needs running (load-order groups,
+  // marked with '+', are left out). The handle needs SERVICE_QUERY_CONFIG.
+  // Non-zero on success; `names` is replaced, and left empty on failure.
+  virtual std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) = 0;
+  // GetLastError(), asked right after a service call that failed, before any
+  // other Windows call: why Windows refused it (1051
+  // ERROR_DEPENDENT_SERVICES_RUNNING for a stop while a dependent runs).
+  virtual std::uint32_t LastServiceError() = 0;
+
   // --- registry ----------------------------------------------------------
   // RegOpenKeyExA(root, subKey, 0, access, &key): 0 and *key on success.
+  // access may carry KEY_WOW64_64KEY or KEY_WOW64_32KEY to choose the view
+  // of HKEY_LOCAL_MACHINE\SOFTWARE that a 32-bit process sees.
   virtual std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                     NativeHandle* key) = 0;
   // RegQueryValueExA(key, name, NULL, type, data, size): 0 on success.
@@ -129,6 +152,10 @@ class Platform {
   virtual std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type,
                                        unsigned char* data, std::uint32_t* size) = 0;
   virtual void CloseRegistryKey(NativeHandle key) = 0;
+  // RegEnumKeyExA(key, index, name, &size, NULL, NULL, NULL, NULL) with room
+  // for any key name: 0 and *name on success, 259 (ERROR_NO_MORE_ITEMS)
+  // past the last subkey. The order is the registry's own.
+  virtual std::int32_t EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) = 0;
   // ExpandEnvironmentStringsA(source, buffer, size): the size needed,
   // terminating zero included; 0 on failure. buffer may be null when size is 0.
   virtual std::uint32_t ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) = 0;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <type_traits>
+#include <vector>
 
 static_assert(sizeof(ServiceStatusWords) == sizeof(SERVICE_STATUS), "status block must match SERVICE_STATUS");
 
@@ -169,6 +170,45 @@ std::int32_t Win32Platform::ReplaceFileKeepingBackup(TextView replaced, TextView
   return done;
 }
 
+std::int32_t Win32Platform::EnumerateDependentServices(NativeHandle service, std::uint32_t state,
+                                                       std::vector<Text>* names) {
+  names->clear();
+  // Asked for the size first; a dependent that starts in between can make
+  // the list grow once more, so the size is asked again a few times.
+  DWORD needed = 0;
+  DWORD count = 0;
+  std::vector<ENUM_SERVICE_STATUSA> entries;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD size = static_cast<DWORD>(entries.size() * sizeof(ENUM_SERVICE_STATUSA));
+    if (EnumDependentServicesA(HandleOf<SC_HANDLE>(service), state, entries.empty() ? nullptr : entries.data(), size,
+                               &needed, &count) != FALSE) {
+      for (DWORD i = 0; i < count && i < entries.size(); ++i)
+        if (entries[i].lpServiceName != nullptr) names->emplace_back(entries[i].lpServiceName);
+      return 1;
+    }
+    if (GetLastError() != ERROR_MORE_DATA) return 0;
+    entries.assign(needed / sizeof(ENUM_SERVICE_STATUSA) + 1, ENUM_SERVICE_STATUSA{});
+  }
+  return 0;
+}
+
+std::int32_t Win32Platform::QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) {
+  names->clear();
+  DWORD needed = 0;
+  QueryServiceConfigA(HandleOf<SC_HANDLE>(service), nullptr, 0, &needed);
+  if (needed == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
+  // QUERY_SERVICE_CONFIGA holds pointers: the buffer is kept aligned for them.
+  std::vector<QUERY_SERVICE_CONFIGA> buffer(needed / sizeof(QUERY_SERVICE_CONFIGA) + 1);
+  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(QUERY_SERVICE_CONFIGA));
+  if (QueryServiceConfigA(HandleOf<SC_HANDLE>(service), buffer.data(), size, &needed) == FALSE) return 0;
+  // A list of zero-ended names, ended by an empty one.
+  for (const char* name = buffer[0].lpDependencies; name != nullptr && *name != 0; name += lstrlenA(name) + 1)
+    if (*name != SC_GROUP_IDENTIFIERA) names->emplace_back(name);
+  return 1;
+}
+
+std::uint32_t Win32Platform::LastServiceError() { return GetLastError(); }
+
 std::int32_t Win32Platform::OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                          NativeHandle* key) {
   HKEY opened = nullptr;
@@ -185,6 +225,16 @@ std::int32_t Win32Platform::QueryRegistryValue(NativeHandle key, const char* nam
 }
 
 void Win32Platform::CloseRegistryKey(NativeHandle key) { ::RegCloseKey(HandleOf<HKEY>(key)); }
+
+std::int32_t Win32Platform::EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) {
+  // A key name is at most 255 characters.
+  char buffer[256] = {0};
+  DWORD size = sizeof buffer;
+  const LONG result =
+      RegEnumKeyExA(HandleOf<HKEY>(key), index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
+  if (result == ERROR_SUCCESS) name->assign(buffer, size < sizeof buffer ? size : 0);
+  return result;
+}
 
 std::uint32_t Win32Platform::ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) {
   return ExpandEnvironmentStringsA(source, buffer, size);

@@ -50,10 +50,15 @@ class Win32Platform : public Platform {
   std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup, std::uint32_t flags,
                                         std::uint32_t* error) override;
 
+  std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state, std::vector<Text>* names) override;
+  std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) override;
+  std::uint32_t LastServiceError() override;
+
   std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access, NativeHandle* key) override;
   std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type, unsigned char* data,
                                std::uint32_t* size) override;
   void CloseRegistryKey(NativeHandle key) override;
+  std::int32_t EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) override;
   std::uint32_t ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) override;
 
   std::int32_t WsaStartup(std::uint16_t version) override;

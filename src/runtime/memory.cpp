@@ -1,7 +1,7 @@
 #include "runtime/memory.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/fatal_error.h"
 
@@ -14,8 +14,10 @@ void SetRuntimeAllocationLimit(std::size_t bytes) { allocationLimit = bytes; }
 void* RuntimeAllocate(std::size_t bytes) {
   void* block = bytes <= allocationLimit ? std::malloc(bytes == 0 ? 1 : bytes) : nullptr;
   if (block == nullptr) {
-    char message[64];
-    std::snprintf(message, sizeof message, "分配 %d 字节内存失败!", static_cast<int>(bytes));
+    // Built in place: there is no memory to build it in.
+    char message[64] = "分配 ";
+    std::strcat(message, ToDecimal(static_cast<std::int32_t>(bytes)).digits);
+    std::strcat(message, " 字节内存失败!");
     FatalRuntimeError(0, message);
   }
   return block;

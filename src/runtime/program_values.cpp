@@ -9,8 +9,9 @@ Text listenerImagePath;
 Text databaseServiceName = "OracleServiceORCL";
 Text runDirectory;
 bool winsockStarted = false;
-bool databaseStartOwed = false;
-bool listenerStartOwed = false;
+std::vector<OwedWork> owedWork;
+bool owedPollArmed = false;
+std::vector<StoppedDependent> dependentsStoppedByTool;
 
 namespace {
 Platform* installedPlatform = nullptr;

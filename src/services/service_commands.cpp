@@ -2,7 +2,8 @@
 
 #include "app/user_interface.h"
 #include "runtime/program_values.h"
-#include "services/service_control.h"
+#include "services/dependent_services.h"
+#include "services/owed_work.h"
 
 namespace {
 
@@ -11,27 +12,32 @@ constexpr const char* kSqlExpress = "MSSQL$SQLEXPRESS";
 
 // The cursor stays a wait cursor after a refused request: the user's only
 // sign, besides the status report, that the pair did not both go through.
-void StartPair(TextView first, TextView second) {
+void StartPair(ServicePair pair, TextView first, TextView second) {
   Ui().SetWaitCursor();
-  const std::int32_t firstResult = StartServiceByName(first);
-  const std::int32_t secondResult = StartServiceByName(second);
+  // What the user asks now overrides a stop still owed from an earlier click.
+  CancelOwedStops(pair);
+  const std::int32_t firstResult = StartWithDependents(pair, first);
+  const std::int32_t secondResult = StartWithDependents(pair, second);
   if (firstResult == 1 && secondResult == 1) Ui().RestoreCursor();
 }
 
-void StopPair(TextView first, TextView second) {
+void StopPair(ServicePair pair, TextView first, TextView second) {
   Ui().SetWaitCursor();
-  const std::int32_t firstResult = SendServiceControl(first, kServiceControlStop);
-  const std::int32_t secondResult = SendServiceControl(second, kServiceControlStop);
-  if (firstResult == 1 && secondResult == 1) Ui().RestoreCursor();
+  // Ended before anything is asked: a tick while a question is open must not
+  // start what the user is stopping.
+  CancelOwedStarts(pair);
+  const StopOutcome firstOutcome = StopWithDependents(pair, first);
+  const StopOutcome secondOutcome = StopWithDependents(pair, second);
+  if (firstOutcome.everyRequestHandedOver && secondOutcome.everyRequestHandedOver) Ui().RestoreCursor();
 }
 
 }  // namespace
 
-void StartSqlServices() { StartPair(kSqlServer, kSqlExpress); }
+void StartSqlServices() { StartPair(ServicePair::Sql, kSqlServer, kSqlExpress); }
 
-void StopSqlServices() { StopPair(kSqlServer, kSqlExpress); }
+void StopSqlServices() { StopPair(ServicePair::Sql, kSqlServer, kSqlExpress); }
 
 // The listener's name is read at the click: empty until discovery has run.
-void StartOracleServices() { StartPair(listenerServiceName, databaseServiceName); }
+void StartOracleServices() { StartPair(ServicePair::Oracle, listenerServiceName, databaseServiceName); }
 
-void StopOracleServices() { StopPair(listenerServiceName, databaseServiceName); }
+void StopOracleServices() { StopPair(ServicePair::Oracle, listenerServiceName, databaseServiceName); }

@@ -2,15 +2,19 @@
 //
 // Each shows the wait cursor, issues both requests of its pair in a fixed
 // order (the second whatever the first gave) and restores the cursor only
-// when both were handed to Windows. Nothing is reported: the status report
-// shows what the requests achieved.
+// when every request was handed to Windows. Nothing is reported: the status
+// report shows what the requests achieved.
+//
+// A stop also stops what depends on each service (dependent_services.h)
+// and ends the pair's owed starts; a start also starts again the dependents
+// the tool stopped, and ends the pair's owed stops.
 #pragma once
 
 // 按钮1: starts MSSQLSERVER, then MSSQL$SQLEXPRESS.
 void StartSqlServices();
 // 按钮3: stops MSSQLSERVER, then MSSQL$SQLEXPRESS.
 void StopSqlServices();
-// 按钮2: starts the listener, then OracleServiceORCL.
+// 按钮2: starts the listener, then the database service.
 void StartOracleServices();
-// 按钮4: stops the listener, then OracleServiceORCL.
+// 按钮4: stops the listener, then the database service.
 void StopOracleServices();

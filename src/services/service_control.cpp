@@ -45,16 +45,39 @@ std::int32_t StartServiceByName(TextView name) {
 }
 
 std::int32_t SendServiceControl(TextView name, std::int32_t control) {
+  return SendServiceControlWithRefusal(name, control).result;
+}
+
+ControlOutcome SendServiceControlWithRefusal(TextView name, std::int32_t control) {
+  ControlOutcome outcome;
   const OpenedService opened = OpenForFullAccess(name);
-  if (opened.manager == 0) return 0;
+  if (opened.manager == 0) return outcome;
   if (!IsAcceptedControl(control) || opened.service == 0) {
     CloseBoth(opened);
-    return 0;
+    return outcome;
   }
   ServiceStatusWords status{};
-  BoundControlService(opened.service, static_cast<std::uint32_t>(control), &status);
+  // The reason is read at once: closing the handles would overwrite it.
+  if (BoundControlService(opened.service, static_cast<std::uint32_t>(control), &status) == 0)
+    outcome.refusal = Sys().LastServiceError();
   CloseBoth(opened);
-  return 1;
+  outcome.result = 1;
+  return outcome;
+}
+
+bool ListActiveDependents(TextView name, std::vector<Text>& dependents) {
+  constexpr std::uint32_t kServiceActive = 1;  // SERVICE_ACTIVE: running or in a pending state
+  dependents.clear();
+  const OpenedService opened = OpenForFullAccess(name);
+  if (opened.manager == 0) return false;
+  if (opened.service == 0) {
+    CloseBoth(opened);
+    return false;
+  }
+  const bool listed = Sys().EnumerateDependentServices(opened.service, kServiceActive, &dependents) != 0;
+  CloseBoth(opened);
+  if (!listed) dependents.clear();
+  return listed;
 }
 
 ServiceState QueryServiceState(TextView name) {
@@ -68,4 +91,18 @@ ServiceState QueryServiceState(TextView name) {
   BoundQueryServiceStatus(opened.service, &status);
   CloseBoth(opened);
   return static_cast<ServiceState>(status[kCurrentStateWord]);
+}
+
+bool ListDependencies(TextView name, std::vector<Text>& needs) {
+  needs.clear();
+  const OpenedService opened = OpenForFullAccess(name);
+  if (opened.manager == 0) return false;
+  if (opened.service == 0) {
+    CloseBoth(opened);
+    return false;
+  }
+  const bool read = Sys().QueryServiceDependencies(opened.service, &needs) != 0;
+  CloseBoth(opened);
+  if (!read) needs.clear();
+  return read;
 }

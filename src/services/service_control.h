@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/text.h"
 
@@ -20,8 +21,30 @@ constexpr ServiceState kServiceRunning = 4;
 
 constexpr std::int32_t kServiceControlStop = 1;
 
+// Why Windows refused a stop: a service that depends on it has not stopped.
+constexpr std::uint32_t kErrorDependentServicesRunning = 1051;
+
 // 1 when the start request was issued, else 0.
 std::int32_t StartServiceByName(TextView name);
 // 1 when the control (1, 2, 3 or 5) was issued, else 0.
 std::int32_t SendServiceControl(TextView name, std::int32_t control);
 ServiceState QueryServiceState(TextView name);
+
+// SendServiceControl with what Windows made of the request: `result` is
+// SendServiceControl's own (1 when handed over, also when Windows refused
+// it); `refusal` is Windows' error code when it refused the control, else 0.
+struct ControlOutcome {
+  std::int32_t result = 0;
+  std::uint32_t refusal = 0;
+};
+ControlOutcome SendServiceControlWithRefusal(TextView name, std::int32_t control);
+
+// The services that depend on `name`, directly or not, and have not
+// stopped, deepest first (each before the services it needs). False, with
+// `dependents` empty, when the manager or the service cannot be opened or
+// Windows cannot list them. Opens and closes its own handles.
+bool ListActiveDependents(TextView name, std::vector<Text>& dependents);
+
+// The services that `name` needs running, as its configuration names them.
+// False, with `needs` empty, when it cannot be opened or read.
+bool ListDependencies(TextView name, std::vector<Text>& needs);

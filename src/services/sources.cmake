@@ -2,5 +2,7 @@ target_sources(korvane_core PRIVATE
   services/service_control.cpp
   services/status_report.cpp
   services/service_commands.cpp
+  services/owed_work.cpp
+  services/dependent_services.cpp
   services/deferred_database_start.cpp
 )

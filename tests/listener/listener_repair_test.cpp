@@ -87,12 +87,16 @@ TEST(RepairListener, AListenerAlreadyStoppedIsStillAskedToStopThenStartedAtOnce)
   EXPECT_EQ(world.Clock2(), 100);
 }
 
-TEST(RepairListener, AListenerServiceThatCannotBeOpenedEndsItSilentlyAfterTheRewrite) {
+TEST(RepairListener, AListenerServiceThatCannotBeOpenedAfterTheRewriteIsNamedInABox) {
   RepairWorld world;
   listenerServiceName = "OracleOraDb12c_home2TNSListener";  // not installed
-  world.ui.QueueAnswers({kAnswerOk, kAnswerOk});
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
   RepairListener();
-  EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp}));
+  EXPECT_EQ(Shown(world.ui),
+            (std::vector<std::string>{
+                kAsk, kBackedUp,
+                Box("监听配置文件已修改，但无法停止监听服务OracleOraDb12c_home2TNSListener，请手动重启该服务。", 16,
+                    "监听修改失败")}));
   EXPECT_TRUE(world.Requests().empty());
   EXPECT_EQ(world.Clock2(), 0);
   EXPECT_EQ(world.Files().at(kListenerOra), Fixture("listener_typical.newpc.ora"));

@@ -16,6 +16,14 @@ TEST(FatalErrorText, NamesCodeAndMessageWhenPresent) {
   EXPECT_EQ(FatalErrorText(-3, ""), "运行时出错!\r\n\r\n错误代码：-3\r\n\r\n");
 }
 
+TEST(FatalErrorText, WritesEveryCodeInDecimal) {
+  const struct {
+    std::int32_t code;
+    const char* digits;
+  } cases[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {1051, "1051"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+  for (const auto& c : cases) EXPECT_STREQ(ToDecimal(c.code).digits, c.digits) << c.code;
+}
+
 TEST(FatalRuntimeError, ShowsUnownedErrorBoxThenEndsWithMinusOne) {
   SimulatedWindows windows;
   try {

@@ -33,6 +33,13 @@ int RunPeriods(SimulatedWindows& windows, RecordingUi& ui, int periods) {
   return ticks;
 }
 
+// The start of `name` is owed once it stops, once in the list.
+bool StartOwed(const std::string& name) {
+  return std::count_if(owedWork.begin(), owedWork.end(), [&](const OwedWork& item) {
+           return item.kind == OwedKind::StartWhenStopped && std::string(item.service) == name;
+         }) == 1;
+}
+
 bool Armed(const RecordingUi& ui) { return ui.clock2.running && ui.clock2.period == 100; }
 
 class Poll : public ::testing::Test {
@@ -50,8 +57,8 @@ class Poll : public ::testing::Test {
 
 TEST_F(Poll, ArmingSetsTheOwedStartsAndThePeriod) {
   ArmDeferredStart(true);
-  EXPECT_TRUE(databaseStartOwed);
-  EXPECT_TRUE(listenerStartOwed);
+  EXPECT_TRUE(StartOwed(kDatabase));
+  EXPECT_TRUE(StartOwed(kListener));
   EXPECT_EQ(ui.events, Strings{"timer2 100"});
   EXPECT_TRUE(Armed(ui));
   EXPECT_TRUE(windows.serviceManager.calls.empty()) << "arming asks Windows nothing";
@@ -63,7 +70,7 @@ TEST_F(Poll, AlreadyStoppedDatabaseStartsOnTheFirstTickAndThePollEnds) {
   EXPECT_EQ(Run(10), 1);
   EXPECT_EQ(windows.serviceManager.requests, Strings{kStartDatabase});
   EXPECT_EQ(ui.events, (Strings{"timer2 100", "timer2 0"}));
-  EXPECT_FALSE(databaseStartOwed);
+  EXPECT_FALSE(StartOwed(kDatabase));
   EXPECT_EQ(windows.serviceManager.StateOf(kDatabase), kSimRunning);
 }
 
@@ -170,8 +177,8 @@ TEST(DeferredStart, AnOwedListenerStartsOnceStoppedAndThePollWaitsForBoth) {
       if (RunPeriods(windows, ui, 1) == 1 && !ui.clock2.running) offAt = tick;
     EXPECT_EQ(offAt, c.offAtTick);
     EXPECT_EQ(windows.serviceManager.requests, c.requests);
-    EXPECT_EQ(databaseStartOwed, c.databaseStops == kSimForever);
-    EXPECT_EQ(listenerStartOwed, c.listenerStops == kSimForever);
+    EXPECT_EQ(StartOwed(kDatabase), c.databaseStops == kSimForever);
+    EXPECT_EQ(StartOwed(kListener), c.listenerStops == kSimForever);
     // Once started (tick 2), a service is not looked at again: one query
     // on tick 1, a query and the start on tick 2.
     const Strings& opened = windows.serviceManager.namesOpened;
@@ -185,15 +192,16 @@ TEST(DeferredStart, AnOwedListenerStartsOnceStoppedAndThePollWaitsForBoth) {
   }
 }
 
-TEST_F(Poll, ArmingAgainWithoutTheListenerDropsItsOwedStart) {
+TEST_F(Poll, ArmingAgainOwesEachStartOnceAndLeavesThePollRunning) {
   Add(kListener, kSimStopPending, kSimForever);
   Add(kDatabase, kSimStopPending, kSimForever);
   ArmDeferredStart(true);
   Run(2);
-  ArmDeferredStart(false);  // a later repair found the listener stopped and started it itself
-  EXPECT_FALSE(listenerStartOwed);
-  EXPECT_TRUE(databaseStartOwed);
-  EXPECT_EQ(ui.events, (Strings{"timer2 100", "timer2 100"}));
+  ArmDeferredStart(true);
+  EXPECT_TRUE(StartOwed(kListener));
+  EXPECT_TRUE(StartOwed(kDatabase));
+  EXPECT_EQ(owedWork.size(), 2u);
+  EXPECT_EQ(ui.events, Strings{"timer2 100"});
   EXPECT_TRUE(Armed(ui));
 }
 

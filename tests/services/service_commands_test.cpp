@@ -64,7 +64,14 @@ TEST(ServiceCommands, EveryCommandInEveryScenario) {
       command.run();
 
       const SimulatedServiceManager& manager = windows.serviceManager;
-      EXPECT_EQ(manager.namesOpened, (std::vector<std::string>{command.first, command.second}));
+      // A stop first asks for each service's dependents, and for a SQL
+      // Server instance whether its Agent runs.
+      const bool sql = command.first == "MSSQLSERVER";
+      EXPECT_EQ(manager.namesOpened,
+                (command.starts ? std::vector<std::string>{command.first, command.second}
+                 : sql ? std::vector<std::string>{command.first, "SQLSERVERAGENT", command.first, command.second,
+                                                  "SQLAgent$SQLEXPRESS", command.second}
+                       : std::vector<std::string>{command.first, command.first, command.second, command.second}));
       const std::string request = command.starts ? "start " : "control 1 ";
       std::vector<std::string> expected;
       if (s.elevated && s.firstPresent) expected.push_back(request + command.first);
@@ -94,7 +101,9 @@ TEST(ServiceCommands, BeforeDiscoveryTheOracleCommandsStillReachTheDatabase) {
     RecordingUi ui;
     windows.serviceManager.AddService("OracleServiceORCL", Actionable(*command));
     command->run();
-    EXPECT_EQ(windows.serviceManager.namesOpened, (std::vector<std::string>{"", "OracleServiceORCL"}));
+    EXPECT_EQ(windows.serviceManager.namesOpened,
+              (command->starts ? std::vector<std::string>{"", "OracleServiceORCL"}
+                               : std::vector<std::string>{"", "", "OracleServiceORCL", "OracleServiceORCL"}));
     EXPECT_EQ(windows.serviceManager.requests,
               std::vector<std::string>{(command->starts ? "start " : "control 1 ") + std::string("OracleServiceORCL")});
     EXPECT_EQ(ui.events, std::vector<std::string>{"wait cursor"});

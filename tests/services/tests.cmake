@@ -4,4 +4,5 @@ target_sources(korvane_tests PRIVATE
   services/status_report_test.cpp
   services/service_commands_test.cpp
   services/deferred_database_start_test.cpp
+  services/dependent_services_test.cpp
 )

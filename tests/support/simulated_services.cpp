@@ -13,11 +13,20 @@ namespace {
 // enumerate, query the lock status and read.
 constexpr std::uint32_t kManagerReadRights = 0x20015;
 
+constexpr std::uint32_t kServiceQueryConfig = 0x0001;
 constexpr std::uint32_t kServiceQueryStatus = 0x0004;
+constexpr std::uint32_t kServiceEnumerateDependents = 0x0008;
 constexpr std::uint32_t kServiceStart = 0x0010;
 constexpr std::uint32_t kServiceStop = 0x0020;
 constexpr std::uint32_t kServicePauseContinue = 0x0040;
 constexpr std::uint32_t kServiceInterrogate = 0x0080;
+
+// Windows' error codes for a refused control or enumeration.
+constexpr std::uint32_t kErrorAccessDenied = 5;
+constexpr std::uint32_t kErrorDependentServicesRunning = 1051;
+constexpr std::uint32_t kErrorInvalidServiceControl = 1052;
+constexpr std::uint32_t kErrorCannotAcceptControl = 1061;
+constexpr std::uint32_t kErrorServiceNotActive = 1062;
 
 constexpr std::uint32_t kOwnProcess = 0x10;        // SERVICE_WIN32_OWN_PROCESS
 constexpr std::uint32_t kAcceptStopPause = 0x3;  // SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE
@@ -53,7 +62,10 @@ bool IsZeroFilled(const ServiceStatusWords& status) {
 // --- set-up and observation --------------------------------------------------
 
 SimulatedService& SimulatedServiceManager::AddService(const std::string& name, std::int32_t state) {
-  SimulatedService& service = services_[FoldCase(name)];
+  const std::string key = FoldCase(name);
+  if (services_.count(key) == 0) order_.push_back(key);
+  names_[key] = name;
+  SimulatedService& service = services_[key];
   service = SimulatedService{};
   service.state = state;
   return service;
@@ -65,6 +77,61 @@ SimulatedService& SimulatedServiceManager::Service(const std::string& name) {
   ADD_FAILURE() << "no simulated service " << name;
   static SimulatedService none;
   return none;
+}
+
+void SimulatedServiceManager::AddDependency(const std::string& dependent, const std::string& on) {
+  Service(on);  // fails the test when there is none
+  Service(dependent).dependsOn.push_back(on);
+}
+
+std::vector<std::string> SimulatedServiceManager::DependentsOf(const std::string& key) const {
+  // Every service that needs `key`, directly or through others.
+  std::vector<std::string> found;
+  std::vector<std::string> queue = {key};
+  while (!queue.empty()) {
+    const std::string needed = queue.back();
+    queue.pop_back();
+    for (const std::string& candidate : order_) {
+      const SimulatedService& service = services_.at(candidate);
+      const bool needs = std::any_of(service.dependsOn.begin(), service.dependsOn.end(),
+                                     [&](const std::string& on) { return FoldCase(on) == needed; });
+      if (needs && candidate != key && std::find(found.begin(), found.end(), candidate) == found.end()) {
+        found.push_back(candidate);
+        queue.push_back(candidate);
+      }
+    }
+  }
+  // The reverse of a start order: a service comes once every service of the
+  // list that needs it has come.
+  std::vector<std::string> ordered;
+  while (ordered.size() < found.size()) {
+    for (const std::string& candidate : order_) {
+      if (std::find(found.begin(), found.end(), candidate) == found.end() ||
+          std::find(ordered.begin(), ordered.end(), candidate) != ordered.end())
+        continue;
+      const bool neededByPending = std::any_of(found.begin(), found.end(), [&](const std::string& other) {
+        if (std::find(ordered.begin(), ordered.end(), other) != ordered.end()) return false;
+        const auto& on = services_.at(other).dependsOn;
+        return std::any_of(on.begin(), on.end(), [&](const std::string& n) { return FoldCase(n) == candidate; });
+      });
+      if (!neededByPending) {
+        ordered.push_back(candidate);
+        break;
+      }
+    }
+  }
+  return ordered;
+}
+
+bool SimulatedServiceManager::HasActiveDependent(const std::string& key) const {
+  for (const std::string& dependent : DependentsOf(key))
+    if (services_.at(dependent).state != kSimStopped) return true;
+  return false;
+}
+
+void SimulatedServiceManager::Fail(std::uint32_t error) {
+  lastError_ = error;
+  lastErrorSet_ = true;
 }
 
 void SimulatedServiceManager::AdvanceTime(int ms) {
@@ -87,6 +154,8 @@ int SimulatedServiceManager::RequestsMade() const {
 // --- handles -------------------------------------------------------------------
 
 void SimulatedServiceManager::Log(const std::string& line) {
+  // Only a refused call, just made, explains itself through GetLastError.
+  lastErrorSet_ = false;
   calls.push_back(line);
   windows_.Log(line);
 }
@@ -168,6 +237,12 @@ std::int32_t SimulatedServiceManager::StartServiceA(NativeHandle service, std::u
   SimulatedService* target = ServiceBehind(service, "StartServiceA");
   if (target != nullptr) requests.push_back("start " + handles_[service].name);
   std::int32_t result = 0;
+  if (target != nullptr && target->state == kSimStopped) {
+    for (const std::string& on : target->dependsOn)
+      if (Service(on).state != kSimRunning)
+        ADD_FAILURE() << "start asked of " << handles_[service].name << " while " << on
+                      << ", which it depends on, does not run";
+  }
   if (target != nullptr && (handles_[service].access & kServiceStart) != 0 && target->state == kSimStopped) {
     target->state = kSimStartPending;
     target->msInState = 0;
@@ -186,13 +261,21 @@ std::int32_t SimulatedServiceManager::ControlService(NativeHandle service, std::
   SimulatedService* target = ServiceBehind(service, "ControlService");
   if (target != nullptr) requests.push_back("control " + std::to_string(control) + " " + handles_[service].name);
   std::int32_t result = 0;
+  std::uint32_t error = kErrorInvalidServiceControl;
   if (target != nullptr && status != nullptr) {
     const std::uint32_t access = handles_[service].access;
     std::int32_t next = 0;  // the pending state the control starts; 0: refused
     switch (control) {
       case 1:
-        if ((access & kServiceStop) != 0 && !target->refusesStop &&
-            (target->state == kSimRunning || target->state == kSimPaused))
+        if ((access & kServiceStop) == 0)
+          error = kErrorAccessDenied;
+        else if (target->state == kSimStopped)
+          error = kErrorServiceNotActive;
+        else if (HasActiveDependent(handles_[service].service))
+          error = kErrorDependentServicesRunning;
+        else if (target->state != kSimRunning && target->state != kSimPaused)
+          error = kErrorCannotAcceptControl;
+        else if (!target->refusesStop)
           next = kSimStopPending;
         break;
       case 2:
@@ -216,6 +299,7 @@ std::int32_t SimulatedServiceManager::ControlService(NativeHandle service, std::
     }
   }
   Log("ControlService(" + label + ", " + std::to_string(control) + ") = " + std::to_string(result));
+  if (result == 0) Fail(target == nullptr ? 6u /* ERROR_INVALID_HANDLE */ : error);
   return result;
 }
 
@@ -245,5 +329,52 @@ std::int32_t SimulatedServiceManager::CloseServiceHandle(NativeHandle handle) {
     result = 1;
   }
   Log("CloseServiceHandle(" + label + ") = " + std::to_string(result));
+  return result;
+}
+
+std::int32_t SimulatedServiceManager::EnumDependentServicesA(NativeHandle service, std::uint32_t state,
+                                                             std::vector<Text>* names) {
+  const std::string label = Label(service);
+  names->clear();
+  SimulatedService* target = ServiceBehind(service, "EnumDependentServicesA");
+  std::int32_t result = 0;
+  std::string listed;
+  if (target != nullptr && (handles_[service].access & kServiceEnumerateDependents) != 0 && state >= 1 &&
+      state <= 3) {
+    for (const std::string& key :
+         dependentsNeverListed ? std::vector<std::string>{} : DependentsOf(handles_[service].service)) {
+      const bool stopped = services_.at(key).state == kSimStopped;
+      if ((stopped && (state & 2) == 0) || (!stopped && (state & 1) == 0)) continue;
+      names->emplace_back(names_.at(key));
+      listed += (listed.empty() ? "" : ", ") + names_.at(key);
+    }
+    result = 1;
+  }
+  Log("EnumDependentServicesA(" + label + ", " + std::to_string(state) + ") = " + std::to_string(result) + " [" +
+      listed + "]");
+  if (result == 0) Fail(kErrorAccessDenied);
+  return result;
+}
+
+std::uint32_t SimulatedServiceManager::GetLastError() {
+  if (!lastErrorSet_) ADD_FAILURE() << "GetLastError asked after a service call that did not fail";
+  return lastError_;
+}
+
+std::int32_t SimulatedServiceManager::QueryServiceConfigA(NativeHandle service, std::vector<Text>* dependencies) {
+  const std::string label = Label(service);
+  dependencies->clear();
+  SimulatedService* target = ServiceBehind(service, "QueryServiceConfigA");
+  std::int32_t result = 0;
+  std::string listed;
+  if (target != nullptr && (handles_[service].access & kServiceQueryConfig) != 0) {
+    for (const std::string& on : target->dependsOn) {
+      dependencies->emplace_back(on);
+      listed += (listed.empty() ? "" : ", ") + on;
+    }
+    result = 1;
+  }
+  Log("QueryServiceConfigA(" + label + ") = " + std::to_string(result) + " [" + listed + "]");
+  if (result == 0) Fail(kErrorAccessDenied);
   return result;
 }

@@ -7,6 +7,14 @@
 // ends after the service's delay, when the test advances time. A request the
 // service cannot take now fails and changes nothing.
 //
+// A service may depend on others (`dependsOn`). As on Windows, a stop is
+// refused with ERROR_DEPENDENT_SERVICES_RUNNING (1051) while a service that
+// depends on it has not stopped, and EnumDependentServicesA lists its
+// dependents, direct or not, each before the services it depends on. The
+// tool starts a dependent only once what it depends on runs; a start asked
+// earlier fails the test. After a refused control the reason is what
+// GetLastError gives; asking for it after anything else fails the test.
+//
 // Without elevation the manager opens only with read rights, so the full
 // access the tool asks for is denied. Every call is logged into
 // `windows.calls` with its arguments and result; the handles are labelled
@@ -41,6 +49,7 @@ struct SimulatedService {
   int pendingDelay = 300;         // milliseconds a pending state lasts
   bool statusUnreadable = false;  // QueryServiceStatus fails
   bool refusesStop = false;       // does not accept the stop control
+  std::vector<std::string> dependsOn;  // services it needs running, as named
   // What reached the service.
   int startRequests = 0;                // StartServiceA calls that started it
   std::vector<std::uint32_t> controls;  // control codes it accepted
@@ -52,10 +61,14 @@ class SimulatedServiceManager {
   explicit SimulatedServiceManager(SimulatedWindows& windows) : windows_(windows) {}
 
   // --- what the test sets up and observes ------------------------------
+  // As Wine 8's: EnumDependentServicesA succeeds and lists nothing.
+  bool dependentsNeverListed = false;
   SimulatedService& AddService(const std::string& name, std::int32_t state = kSimStopped);
   // The service of that name; fails the test when there is none.
   SimulatedService& Service(const std::string& name);
   std::int32_t StateOf(const std::string& name) { return Service(name).state; }
+  // `dependent` needs `on` running (sc config dependent depend= on).
+  void AddDependency(const std::string& dependent, const std::string& on);
   // Lets `ms` milliseconds pass: pending states that have lasted their
   // delay end.
   void AdvanceTime(int ms);
@@ -76,6 +89,10 @@ class SimulatedServiceManager {
   std::int32_t CloseServiceHandle(NativeHandle handle);
   std::int32_t StartServiceA(NativeHandle service, std::uint32_t argumentCount, const char** arguments);
   std::int32_t QueryServiceStatus(NativeHandle service, ServiceStatusWords* status);
+  std::int32_t EnumDependentServicesA(NativeHandle service, std::uint32_t state, std::vector<Text>* names);
+  // Only the dependencies part of QueryServiceConfigA.
+  std::int32_t QueryServiceConfigA(NativeHandle service, std::vector<Text>* dependencies);
+  std::uint32_t GetLastError();
 
  private:
   struct OpenedHandle {
@@ -91,9 +108,17 @@ class SimulatedServiceManager {
   // The service behind an open service handle; null after a failure.
   SimulatedService* ServiceBehind(NativeHandle handle, const char* function);
   void WriteStatus(const SimulatedService& service, ServiceStatusWords* status) const;
+  // Dependents of `key` (folded), direct or not, each before what it needs.
+  std::vector<std::string> DependentsOf(const std::string& key) const;
+  bool HasActiveDependent(const std::string& key) const;
+  void Fail(std::uint32_t error);
 
   SimulatedWindows& windows_;
   std::map<std::string, SimulatedService> services_;  // key: FoldCase(name)
+  std::vector<std::string> order_;                     // keys, in the order added
+  std::map<std::string, std::string> names_;           // key -> name as added
+  std::uint32_t lastError_ = 0;
+  bool lastErrorSet_ = false;  // the last call was a refused one
   std::map<NativeHandle, OpenedHandle> handles_;
   int handlesGiven_ = 0;
 };

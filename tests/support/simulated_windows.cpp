@@ -59,10 +59,12 @@ SimulatedWindows::~SimulatedWindows() {
   ReleaseBoundLibraries();
   listenerServiceName.clear();
   listenerImagePath.clear();
+  databaseServiceName = "OracleServiceORCL";
   runDirectory.clear();
   winsockStarted = false;
-  databaseStartOwed = false;
-  listenerStartOwed = false;
+  owedWork.clear();
+  owedPollArmed = false;
+  dependentsStoppedByTool.clear();
   InstallPlatform(nullptr);
   EXPECT_TRUE(openHandles.empty()) << openHandles.size() << " handle(s) left open";
 }
@@ -207,6 +209,14 @@ std::int32_t SimulatedWindows::CallQueryServiceStatus(ProcAddress proc, NativeHa
   if (!ExpectProc(proc, "QueryServiceStatus")) return 0;
   return serviceManager.QueryServiceStatus(service, status);
 }
+std::int32_t SimulatedWindows::EnumerateDependentServices(NativeHandle service, std::uint32_t state,
+                                                          std::vector<Text>* names) {
+  return serviceManager.EnumDependentServicesA(service, state, names);
+}
+std::int32_t SimulatedWindows::QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) {
+  return serviceManager.QueryServiceConfigA(service, names);
+}
+std::uint32_t SimulatedWindows::LastServiceError() { return serviceManager.GetLastError(); }
 NativeHandle SimulatedWindows::CallLOpen(ProcAddress proc, const char* path, std::int32_t mode) {
   if (!ExpectProc(proc, "_lopen")) return kInvalidHandle;
   return fileSystem.LOpen(path, mode);
@@ -265,9 +275,35 @@ std::string SimulatedWindows::RegistryKeyName(std::uint32_t root, const std::str
   return FoldCase(std::string(RootName(root)) + "\\" + key);
 }
 
+SimulatedWindows::RegistryKey& SimulatedWindows::MakeRegistryKey(std::uint32_t root, const std::string& key) {
+  const std::string full = RegistryKeyName(root, key);
+  const auto found = registry_.find(full);
+  if (found != registry_.end()) return found->second;
+  const std::size_t separator = key.rfind('\\');
+  if (separator != std::string::npos)
+    MakeRegistryKey(root, key.substr(0, separator)).subkeys.push_back(key.substr(separator + 1));
+  else
+    registry_[RegistryKeyName(root, "")].subkeys.push_back(key);
+  return registry_[full];
+}
+
+void SimulatedWindows::AddRegistryKey(std::uint32_t root, const std::string& key) { MakeRegistryKey(root, key); }
+
+std::string SimulatedWindows::ViewedPath(std::uint32_t root, const std::string& subKey, std::uint32_t access) const {
+  constexpr std::uint32_t kWow64Key64 = 0x0100;
+  constexpr std::uint32_t kWow64Key32 = 0x0200;
+  const bool view32 = (access & kWow64Key32) != 0 || (wow64Process && (access & kWow64Key64) == 0);
+  const std::string software = "software\\";
+  const std::string folded = FoldCase(subKey);
+  if (!view32 || root != 0x80000002u || folded.compare(0, software.size(), software) != 0 ||
+      folded.compare(software.size(), 11, "wow6432node") == 0 || folded.size() == software.size())
+    return subKey;
+  return subKey.substr(0, software.size()) + "WOW6432Node\\" + subKey.substr(software.size());
+}
+
 void SimulatedWindows::SetRegistryValue(std::uint32_t root, const std::string& key, const std::string& name,
                                         std::uint32_t type, const std::string& data) {
-  registry_[RegistryKeyName(root, key)].values[FoldCase(name)] = {type, data};
+  MakeRegistryKey(root, key).values[FoldCase(name)] = {type, data};
 }
 
 void SimulatedWindows::SetRegistryText(std::uint32_t root, const std::string& key, const std::string& name,
@@ -276,18 +312,19 @@ void SimulatedWindows::SetRegistryText(std::uint32_t root, const std::string& ke
 }
 
 void SimulatedWindows::DenyRegistryKey(std::uint32_t root, const std::string& key) {
-  registry_[RegistryKeyName(root, key)].denied = true;
+  MakeRegistryKey(root, key).denied = true;
 }
 
 std::int32_t SimulatedWindows::OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                                NativeHandle* key) {
   Log(std::string("RegOpenKeyExA(") + RootName(root) + ", " + Quoted(subKey) + ", " + Hex(access) + ")");
-  const auto found = registry_.find(RegistryKeyName(root, subKey == nullptr ? "" : subKey));
-  const bool atRoot = subKey == nullptr || *subKey == '\0';
+  const std::string path = ViewedPath(root, subKey == nullptr ? "" : subKey, access);
+  const auto found = registry_.find(RegistryKeyName(root, path));
+  const bool atRoot = path.empty();
   if (!atRoot && found == registry_.end()) return 2;  // ERROR_FILE_NOT_FOUND
   if (found != registry_.end() && found->second.denied) return 5;  // ERROR_ACCESS_DENIED
   *key = NewHandle();
-  openKeys_[*key] = RegistryKeyName(root, subKey == nullptr ? "" : subKey);
+  openKeys_[*key] = RegistryKeyName(root, path);
   return 0;
 }
 
@@ -316,6 +353,15 @@ void SimulatedWindows::CloseRegistryKey(NativeHandle key) {
   if (!ExpectOpen(key, "RegCloseKey")) return;
   openKeys_.erase(key);
   Close(key);
+}
+
+std::int32_t SimulatedWindows::EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) {
+  Log("RegEnumKeyExA(" + std::to_string(index) + ")");
+  if (!ExpectOpen(key, "RegEnumKeyExA")) return 6;  // ERROR_INVALID_HANDLE
+  const std::vector<std::string>& subkeys = registry_[openKeys_[key]].subkeys;
+  if (index >= subkeys.size()) return 259;  // ERROR_NO_MORE_ITEMS
+  *name = subkeys[enumerateBackwards ? subkeys.size() - 1 - index : index];
+  return 0;
 }
 
 std::uint32_t SimulatedWindows::ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) {

@@ -68,6 +68,16 @@ class SimulatedWindows : public Platform {
                        std::uint32_t type = kSimRegSz);
   // A key that exists but cannot be opened for reading.
   void DenyRegistryKey(std::uint32_t root, const std::string& key);
+  // A key without values. Every key made here, or by setting a value, makes
+  // the keys above it too; RegEnumKeyExA lists subkeys in the order they
+  // were made (reversed when enumerateBackwards is set, so that a test can
+  // show that no choice rests on that order).
+  void AddRegistryKey(std::uint32_t root, const std::string& key);
+  bool enumerateBackwards = false;
+  // The process is 32-bit on 64-bit Windows, as the shipped tool is: an open
+  // under HKEY_LOCAL_MACHINE\SOFTWARE without KEY_WOW64_64KEY reads
+  // SOFTWARE\WOW6432Node. KEY_WOW64_32KEY reads it whatever this says.
+  bool wow64Process = true;
 
   // Libraries: full path -> exported function names. The constructor puts
   // the six system libraries with their real exports into the system folder.
@@ -136,11 +146,17 @@ class SimulatedWindows : public Platform {
   std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup, std::uint32_t flags,
                                         std::uint32_t* error) override;
 
+  std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
+                                          std::vector<Text>* names) override;
+  std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) override;
+  std::uint32_t LastServiceError() override;
+
   std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                NativeHandle* key) override;
   std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type, unsigned char* data,
                                   std::uint32_t* size) override;
   void CloseRegistryKey(NativeHandle key) override;
+  std::int32_t EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) override;
   std::uint32_t ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) override;
 
   std::int32_t WsaStartup(std::uint16_t version) override;
@@ -164,6 +180,7 @@ class SimulatedWindows : public Platform {
   struct RegistryKey {
     bool denied = false;
     std::map<std::string, RegistryValue> values;  // key: FoldCase(name)
+    std::vector<std::string> subkeys;             // names as made, in the order made
   };
   std::map<std::string, RegistryKey> registry_;  // key: FoldCase(root + "\\" + path)
   std::map<NativeHandle, std::string> openKeys_;
@@ -178,4 +195,8 @@ class SimulatedWindows : public Platform {
   NativeHandle nextHandle_ = 0x100;
 
   static std::string RegistryKeyName(std::uint32_t root, const std::string& key);
+  // The key, made with the keys above it when missing.
+  RegistryKey& MakeRegistryKey(std::uint32_t root, const std::string& key);
+  // The path a registry open reaches in the view its access flags choose.
+  std::string ViewedPath(std::uint32_t root, const std::string& subKey, std::uint32_t access) const;
 };

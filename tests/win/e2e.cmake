@@ -22,6 +22,7 @@ add_executable(korvane_e2e_scenarios
   win/e2e/repair_scenario_win_test.cpp
   win/e2e/repair_failure_scenario_win_test.cpp
   win/e2e/repair_safety_scenario_win_test.cpp
+  win/e2e/dependents_scenario_win_test.cpp
 )
 target_link_libraries(korvane_e2e_scenarios PRIVATE korvane_e2e_support gtest_main ws2_32)
 korvane_target_options(korvane_e2e_scenarios)
@@ -30,8 +31,31 @@ target_compile_definitions(korvane_e2e_scenarios PRIVATE
   KORVANE_TEST_SERVICE="$<TARGET_FILE:korvane_test_service>"
   KORVANE_DEMO_LISTENER="$<TARGET_FILE:korvane_demo_listener>"
   KORVANE_DEMO_PAUSABLE="$<TARGET_FILE:korvane_demo_pausable>"
-  KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+  KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  KORVANE_DEMO_FILES="${PROJECT_SOURCE_DIR}/demo/files")
 add_dependencies(korvane_e2e_scenarios korvane korvane_test_service korvane_demo_listener korvane_demo_pausable)
+
+# The same frame on the demo machine laid out as today's Oracle servers
+# (demo/machine/layouts.cpp), one program per layout.
+foreach(layout oracle19c oracle21c)
+  add_executable(korvane_e2e_${layout} win/e2e/scenario_win.cpp win/e2e/${layout}_scenario_win_test.cpp)
+  target_link_libraries(korvane_e2e_${layout} PRIVATE korvane_e2e_support gtest_main ws2_32)
+  korvane_target_options(korvane_e2e_${layout})
+  target_compile_definitions(korvane_e2e_${layout} PRIVATE
+    KORVANE_E2E_LAYOUT="${layout}"
+    KORVANE_EXE_PATH="$<TARGET_FILE:korvane>"
+    KORVANE_TEST_SERVICE="$<TARGET_FILE:korvane_test_service>"
+    KORVANE_DEMO_LISTENER="$<TARGET_FILE:korvane_demo_listener>"
+    KORVANE_DEMO_PAUSABLE="$<TARGET_FILE:korvane_demo_pausable>"
+    KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+    KORVANE_DEMO_FILES="${PROJECT_SOURCE_DIR}/demo/files")
+  add_dependencies(korvane_e2e_${layout} korvane korvane_test_service korvane_demo_listener korvane_demo_pausable)
+  add_test(NAME e2e_${layout}
+    COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""
+            ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_e2e_${layout}>)
+  set_tests_properties(e2e_${layout} PROPERTIES TIMEOUT 900
+    ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+endforeach()
 
 # On a screen (scripts/wine-gui.sh), on a computer now called NEWPC: the
 # whole run gets a host name of its own (UTS namespace).

@@ -15,6 +15,7 @@
 #include "runtime/function_binding.h"
 #include "runtime/program_values.h"
 #include "services/deferred_database_start.h"
+#include "services/service_commands.h"
 #include "services/service_control.h"
 #include "services/status_report.h"
 #include "support/recording_ui.h"
@@ -136,8 +137,9 @@ class ServicesWin : public ::testing::Test {
       EXPECT_EQ(WatchUntil(name, kServiceStopped).back(), kServiceStopped) << name;
     }
     listenerServiceName.clear();
-    databaseStartOwed = false;
-    listenerStartOwed = false;
+    owedWork.clear();
+    owedPollArmed = false;
+    dependentsStoppedByTool.clear();
     ReleaseBoundLibraries();
     InstallPlatform(nullptr);
   }
@@ -211,6 +213,68 @@ TEST_F(ServicesWin, DeferredStartBringsTheDatabaseBackOnceStopped) {
   const std::vector<ServiceState> after = WatchUntil(kDatabase, kServiceRunning);
   EXPECT_EQ(after.back(), kServiceRunning);
   EXPECT_EQ(after.front(), kServiceStartPending);
+}
+
+// SQL Server Agent depends on MSSQLSERVER. Wine's service manager records
+// the dependency; what it makes of it is measured here.
+TEST_F(ServicesWin, AgentDependingOnSqlServerIsStoppedFirstAndStartedAfter) {
+  const char* const kAgent = "SQLSERVERAGENT";
+  SC_HANDLE manager = OpenManager();
+  Remove(manager, kAgent);
+  const std::string command = CommandLine("\"" + ServiceProgram() + "\"", 200, 1500, kAgent);
+  SC_HANDLE created = CreateServiceA(manager, kAgent, kAgent, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                                     SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, command.c_str(), nullptr, nullptr,
+                                     "MSSQLSERVER\0", nullptr, nullptr);
+  ASSERT_NE(created, nullptr) << GetLastError();
+  CloseServiceHandle(created);
+  CloseServiceHandle(manager);
+  DeleteFileA(LogPath(kAgent).c_str());
+
+  ASSERT_EQ(StartServiceByName(kSqlServer), 1);
+  ASSERT_EQ(WatchUntil(kSqlServer, kServiceRunning).back(), kServiceRunning);
+  ASSERT_EQ(StartServiceByName(kAgent), 1);
+  ASSERT_EQ(WatchUntil(kAgent, kServiceRunning).back(), kServiceRunning);
+
+  std::vector<Text> dependents;
+  const bool listed = ListActiveDependents(kSqlServer, dependents);
+  std::printf("EnumDependentServicesA(MSSQLSERVER, SERVICE_ACTIVE): %s, %d name(s)%s%s\n",
+              listed ? "succeeds" : "fails", static_cast<int>(dependents.size()), dependents.empty() ? "" : ": ",
+              dependents.empty() ? "" : dependents[0].c_str());
+  // Wine 8 names no dependents (EnumDependentServicesA succeeds with none)
+  // and no dependencies (QueryServiceConfigA's lpDependencies is empty);
+  // Windows names Agent. The tool stops Agent either way.
+  std::vector<Text> needs;
+  const bool read = ListDependencies(kAgent, needs);
+  std::printf("QueryServiceConfigA(SQLSERVERAGENT): %s, %d dependency name(s)\n", read ? "succeeds" : "fails",
+              static_cast<int>(needs.size()));
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(dependents.empty() || dependents == std::vector<Text>{kAgent});
+  EXPECT_TRUE(needs.empty() || needs == std::vector<Text>{kSqlServer});
+
+  RecordingUi ui;
+  StopSqlServices();
+  EXPECT_TRUE(ui.messages.empty()) << "Agent goes without a question";
+  EXPECT_EQ(ReadLog(kAgent), "control 1\n");
+  const DWORD begin = GetTickCount();
+  while (ui.clock2.running && GetTickCount() - begin < 20000) {
+    Sleep(100);
+    StartDatabaseWhenStopped();
+  }
+  EXPECT_EQ(WatchUntil(kAgent, kServiceStopped).back(), kServiceStopped);
+  EXPECT_EQ(WatchUntil(kSqlServer, kServiceStopped).back(), kServiceStopped);
+
+  StartSqlServices();
+  for (const DWORD again = GetTickCount(); ui.clock2.running && GetTickCount() - again < 20000;) {
+    Sleep(100);
+    StartDatabaseWhenStopped();
+  }
+  EXPECT_FALSE(ui.clock2.running);
+  EXPECT_EQ(WatchUntil(kSqlServer, kServiceRunning).back(), kServiceRunning);
+  EXPECT_EQ(WatchUntil(kAgent, kServiceRunning).back(), kServiceRunning);
+
+  manager = OpenManager();
+  Remove(manager, kAgent);
+  CloseServiceHandle(manager);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <string>
 
+#include "listener/oracle_registry.h"
 #include "platform/platform_win.h"
 #include "support/text_compare.h"
 #include "runtime/system_operations.h"
@@ -61,6 +64,75 @@ TEST_F(SystemOperationsWin, ReadsTextValuesAndRefusesOtherTypes) {
 TEST_F(SystemOperationsWin, ReadsTheServicesKeyOfTheMachine) {
   // Wine has CurrentControlSet, as Windows has; a service Wine installs itself.
   EXPECT_NE(ReadRegistryText(kRootLocalMachine, "SYSTEM\\CurrentControlSet\\services\\eventlog\\ImagePath"), "");
+}
+
+TEST_F(SystemOperationsWin, EnumeratesSubkeysUntilNoMoreItems) {
+  for (const char* name : {"OracleServicePROD", "OracleOraDB19Home1TNSListener", "MSSQLSERVER"}) {
+    HKEY sub = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(key_, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), 0);
+    RegCloseKey(sub);
+  }
+  HKEY parent = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &parent), 0);
+  std::vector<std::string> names;
+  Text name;
+  std::int32_t result = 0;
+  for (std::uint32_t index = 0; (result = platform_.EnumerateRegistryKey(reinterpret_cast<NativeHandle>(parent), index, &name)) == 0; ++index)
+    names.push_back(std::string(name));
+  RegCloseKey(parent);
+  EXPECT_EQ(result, ERROR_NO_MORE_ITEMS);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"MSSQLSERVER", "OracleOraDB19Home1TNSListener", "OracleServicePROD"}));
+}
+
+// The two views of HKEY_LOCAL_MACHINE\SOFTWARE: this test build is 64-bit,
+// so its plain view is the 64-bit one, and the shipped 32-bit tool's plain
+// view is the one KEY_WOW64_32KEY shows here.
+TEST_F(SystemOperationsWin, ReadsEitherViewOfTheSoftwareKey) {
+  const char* const key = "SOFTWARE\\KorvaneTestOracle\\KEY_OraDB19Home1";
+  HKEY view64 = nullptr;
+  HKEY view32 = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &view64,
+                            nullptr), 0);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &view32,
+                            nullptr), 0);
+  RegSetValueExA(view64, "TNS_ADMIN", 0, REG_SZ, reinterpret_cast<const BYTE*>("C:\\tns64"), 9);
+  RegSetValueExA(view32, "TNS_ADMIN", 0, REG_SZ, reinterpret_cast<const BYTE*>("C:\\tns32"), 9);
+  RegCloseKey(view64);
+  RegCloseKey(view32);
+
+  EXPECT_EQ(ReadRegistryString(key, "TNS_ADMIN", kView64), "C:\\tns64");
+  EXPECT_EQ(ReadRegistryString(key, "TNS_ADMIN", kView32), "C:\\tns32");
+  EXPECT_TRUE(RegistryKeyExists(key, kView64));
+  EXPECT_FALSE(RegistryKeyExists("SOFTWARE\\KorvaneTestOracle\\KEY_None", kView64));
+  const TextList names64 = SubkeyNames("SOFTWARE\\KorvaneTestOracle", kView64);
+  ASSERT_EQ(names64.size(), 1u);
+  EXPECT_EQ(names64.front(), "KEY_OraDB19Home1");
+
+  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, KEY_WOW64_64KEY, 0);
+  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KorvaneTestOracle", KEY_WOW64_64KEY, 0);
+  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY, 0);
+  RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\KorvaneTestOracle", KEY_WOW64_32KEY, 0);
+}
+
+TEST_F(SystemOperationsWin, ReadsMultiStringsAndNumbersOfTheMachine) {
+  const char* const key = "SYSTEM\\CurrentControlSet\\Services\\KorvaneTestListener";
+  HKEY service = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &service, nullptr), 0);
+  const char environment[] = "ORACLE_SID=PROD\0TNS_ADMIN=D:\\tns\0";
+  const DWORD start = 3;
+  RegSetValueExA(service, "Environment", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(environment), sizeof environment);
+  RegSetValueExA(service, "Start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&start), sizeof start);
+  RegCloseKey(service);
+
+  const TextList strings = ReadRegistryStrings(key, "Environment");
+  ASSERT_EQ(strings.size(), 2u);
+  EXPECT_EQ(strings[0], "ORACLE_SID=PROD");
+  EXPECT_EQ(strings[1], "TNS_ADMIN=D:\\tns");
+  EXPECT_EQ(ReadRegistryNumber(key, "Start", 9), 3u);
+  EXPECT_EQ(ReadRegistryNumber(key, "Environment", 9), 9u);
+  EXPECT_EQ(ReadRegistryNumber(key, "Missing", 9), 9u);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
 }
 
 TEST_F(SystemOperationsWin, MakesOneFolderLevel) {

@@ -37,6 +37,9 @@ class DemoMachine : public ::testing::Environment {
  public:
   void SetUp() override {
     ASSERT_EQ(HostName(), kHostName) << "run the scenarios with KORVANE_HOSTNAME=NEWPC (tests/win/e2e.cmake)";
+#ifdef KORVANE_E2E_LAYOUT
+    ASSERT_TRUE(demo::UseLayout(KORVANE_E2E_LAYOUT)) << KORVANE_E2E_LAYOUT;
+#endif
     std::string error;
     ASSERT_TRUE(demo::InstallServices(Programs(), demo::Machine().delays, &error)) << error;
   }
@@ -89,6 +92,7 @@ void Scenario::SetUp() {
   tnsnamesOra_ = Fixture(TnsnamesFixture());
   demo::RemoveTree(std::string(demo::Machine().oracleHome) + "\\NETWORK");
   ASSERT_TRUE(demo::WriteConfig(listenerOra_, tnsnamesOra_));
+  ASSERT_TRUE(demo::InstallOracleSettings(KORVANE_DEMO_FILES, &error)) << error;
 
   demo::RemoveTree(runFolder_);
   ASSERT_TRUE(demo::MakeFolders(runFolder_));
@@ -99,7 +103,7 @@ void Scenario::SetUp() {
 void Scenario::TearDown() { tool_.reset(); }
 
 ToolRun& Scenario::StartTool(const std::string& listenerName) {
-  tool_.reset(new ToolRun(runFolder_ + "\\korvane.exe", listenerName));
+  tool_.reset(new ToolRun(runFolder_ + "\\korvane.exe", listenerName, demo::Machine().serviceNames[demo::kDatabase]));
   [&] {
     ASSERT_TRUE(tool_->Started());
     std::string problem;

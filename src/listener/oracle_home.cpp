@@ -1,0 +1,195 @@
+#include "listener/oracle_home.h"
+
+#include <algorithm>
+
+#include "listener/config_files.h"
+#include "listener/oracle_registry.h"
+#include "runtime/system_operations.h"
+
+namespace {
+
+constexpr const char* kListenerProgram = "\\BIN\\TNSLSNR";
+constexpr const char* kOracleKey = "SOFTWARE\\ORACLE";
+constexpr const char* kMachineEnvironmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+constexpr const char* kTnsAdmin = "TNS_ADMIN";
+
+unsigned char FoldByte(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Position (from 0) of the last occurrence, any letter case, or npos.
+std::size_t LastOccurrence(TextView text, TextView sought) {
+  std::size_t last = TextView::npos;
+  for (std::int32_t at = FindText(text, sought, kFromFirstByte, true); at != -1;
+       at = FindText(text, sought, at + 1, true))
+    last = static_cast<std::size_t>(at - 1);
+  return last;
+}
+
+// Without trailing backslashes, but never cutting a double-byte character
+// whose second byte is a backslash.
+Text WithoutTrailingBackslash(TextView path) {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (StartsDoubleByteCharacter(byte) && i + 1 < path.size()) {
+      ++i;
+      keep = i + 1;
+    } else if (byte != '\\') {
+      keep = i + 1;
+    }
+  }
+  return Text(path.substr(0, keep));
+}
+
+bool HasDrive(TextView path) {
+  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// The value of TNS_ADMIN among "NAME=value" strings, or empty.
+Text TnsAdminOfEnvironment(const TextList& entries) {
+  const Text prefix = JoinTexts(kTnsAdmin, "=");
+  for (const Text& entry : entries)
+    if (StartsWithIgnoringCase(entry, prefix)) return Text(TextView(entry).substr(prefix.size()));
+  return Text();
+}
+
+struct HomeKey {
+  bool found = false;
+  Text tnsAdmin;
+};
+
+HomeKey ReadHomeKey(TextView key, std::uint32_t view) {
+  return {true, ReadRegistryString(key, kTnsAdmin, view)};
+}
+
+// The home's key under SOFTWARE\ORACLE: by the home name, then by its
+// ORACLE_HOME value; in each way the 64-bit view before the 32-bit one.
+HomeKey FindHomeKey(TextView listenerService, TextView home) {
+  const std::uint32_t views[] = {kView64, kView32};
+  const Text homeName = HomeNameOf(listenerService);
+  if (TextLength(homeName) != 0) {
+    const Text key = JoinTexts(kOracleKey, "\\KEY_", homeName);
+    for (const std::uint32_t view : views)
+      if (RegistryKeyExists(key, view)) return ReadHomeKey(key, view);
+  }
+  if (TextLength(home) == 0) return {};
+  const Text wanted = WithoutTrailingBackslash(home);
+  for (const std::uint32_t view : views) {
+    TextList names = SubkeyNames(kOracleKey, view);
+    // Never the registry's order: the same machine gives the same folder.
+    std::sort(names.begin(), names.end(),
+              [](const Text& a, const Text& b) { return CompareIgnoringCase(a, b) < 0; });
+    for (const Text& name : names) {
+      if (!StartsWithIgnoringCase(name, "KEY_")) continue;
+      const Text key = JoinTexts(kOracleKey, "\\", name);
+      if (SameIgnoringCase(WithoutTrailingBackslash(ReadRegistryString(key, "ORACLE_HOME", view)), wanted))
+        return ReadHomeKey(key, view);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int CompareIgnoringCase(TextView a, TextView b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  bool secondByte = false;
+  for (std::size_t i = 0; i < common; ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (!secondByte) {
+      x = FoldByte(x);
+      y = FoldByte(y);
+    }
+    if (x != y) return x < y ? -1 : 1;
+    secondByte = !secondByte && StartsDoubleByteCharacter(x);
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool SameIgnoringCase(TextView a, TextView b) { return CompareIgnoringCase(a, b) == 0; }
+
+bool StartsWithIgnoringCase(TextView text, TextView prefix) {
+  return text.size() >= prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+Text OracleHomeOf(TextView imagePath) {
+  const std::size_t marker = LastOccurrence(imagePath, kListenerProgram);
+  if (marker == TextView::npos) return Text();
+  TextView home = imagePath.substr(0, marker);
+  if (!home.empty() && home.front() == '"') home.remove_prefix(1);
+  return Text(home);
+}
+
+bool RunsListenerProgram(TextView imagePath) {
+  const TextView marker = kListenerProgram;
+  for (std::int32_t at = FindText(imagePath, marker, kFromFirstByte, true); at != -1;
+       at = FindText(imagePath, marker, at + 1, true)) {
+    const TextView rest = imagePath.substr(static_cast<std::size_t>(at - 1) + marker.size());
+    if (rest.empty() || rest.front() == '"' || IsBlank(rest.front()) || StartsWithIgnoringCase(rest, ".EXE"))
+      return true;
+  }
+  return false;
+}
+
+Text HomeNameOf(TextView listenerService) {
+  if (!StartsWithIgnoringCase(listenerService, "Oracle")) return Text();
+  const TextView rest = listenerService.substr(6);
+  const std::int32_t tail = FindText(rest, "TNSListener", kFromFirstByte, true);
+  if (tail <= 1) return Text();
+  return Text(rest.substr(0, static_cast<std::size_t>(tail - 1)));
+}
+
+Text ReadOnlyHomeNetworkFolder(TextView home, TextView orabasetab) {
+  // The last line that holds anything.
+  TextView line;
+  for (TextView rest = orabasetab; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    TextView one = rest.substr(0, end);
+    while (!one.empty() && (one.back() == '\r' || IsBlank(one.back()))) one.remove_suffix(1);
+    if (!one.empty()) line = one;
+    if (end == TextView::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  // <home>:<base>:<home name>:<Y|N>:   read from the right.
+  if (line.empty() || line.back() != ':') return Text();
+  line.remove_suffix(1);
+  std::size_t colon = line.rfind(':');
+  if (colon == TextView::npos || !SameIgnoringCase(line.substr(colon + 1), "Y")) return Text();
+  line = line.substr(0, colon);
+  colon = line.rfind(':');
+  if (colon == TextView::npos) return Text();
+  const TextView homeName = line.substr(colon + 1);
+  line = line.substr(0, colon);
+  // What is left is <home>:<base>; a colon after a lone letter is the
+  // base's drive, not the separator.
+  colon = line.rfind(':');
+  if (colon == TextView::npos) return Text();
+  const bool driveColon = colon >= 1 && HasDrive(line.substr(colon - 1)) && (colon == 1 || line[colon - 2] == ':');
+  TextView base = driveColon ? line.substr(colon - 1) : line.substr(colon + 1);
+  if (homeName.empty() || base.empty()) return Text();
+  Text folder(base);
+  if (!HasDrive(base) && !StartsWithIgnoringCase(base, "\\\\") && HasDrive(home))
+    folder = JoinTexts(home.substr(0, 2), base);
+  return JoinTexts(WithoutTrailingBackslash(folder), "\\homes\\", homeName, "\\network\\admin");
+}
+
+Text ListenerConfigFolder(TextView listenerService, TextView imagePath) {
+  const Text serviceKey = JoinTexts(kServicesKey, "\\", listenerService);
+  Text tnsAdmin = TnsAdminOfEnvironment(ReadRegistryStrings(serviceKey, "Environment"));
+  if (TextLength(tnsAdmin) == 0) tnsAdmin = ReadRegistryString(kMachineEnvironmentKey, kTnsAdmin);
+  if (TextLength(tnsAdmin) != 0) return WithoutTrailingBackslash(tnsAdmin);
+
+  const Text home = OracleHomeOf(imagePath);
+  const HomeKey homeKey = FindHomeKey(listenerService, home);
+  if (TextLength(homeKey.tnsAdmin) != 0) return WithoutTrailingBackslash(homeKey.tnsAdmin);
+  if (TextLength(home) == 0) return Text();
+
+  std::int32_t length = 0;
+  const Text orabasetab = BytesToText(ReadConfigFile(JoinTexts(home, "\\install\\orabasetab"), &length));
+  const Text readOnlyFolder = ReadOnlyHomeNetworkFolder(home, TextView(orabasetab).substr(0, static_cast<std::size_t>(length)));
+  if (TextLength(readOnlyFolder) != 0) return readOnlyFolder;
+  return JoinTexts(home, "\\NETWORK\\ADMIN");
+}

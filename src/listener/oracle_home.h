@@ -1,0 +1,43 @@
+// Where a listener's Oracle home lies and from which folder the listener
+// reads listener.ora and tnsnames.ora.
+#pragma once
+
+#include "runtime/text.h"
+
+// The Oracle home of a listener's ImagePath: the path before its last
+// "\BIN\TNSLSNR" (any letter case), without a leading quote. Empty when the
+// path holds no "\BIN\TNSLSNR".
+Text OracleHomeOf(TextView imagePath);
+
+// True when an ImagePath runs the listener program: "\BIN\TNSLSNR" (any
+// letter case) followed by the end, ".EXE", a quote or a blank.
+bool RunsListenerProgram(TextView imagePath);
+
+// The home name in a listener service's name: the name without its leading
+// "Oracle" and its "TNSListener..." tail. Empty when the name has no such form.
+Text HomeNameOf(TextView listenerService);
+
+// The network folder of a read-only home as the last line of its
+// install\orabasetab names it ("<home>:<base>:<home name>:Y:"), read from the
+// right because Oracle may write the paths without a drive letter; a base
+// without one is on the home's drive. Empty when that line does not mark the
+// home read-only or cannot be read.
+Text ReadOnlyHomeNetworkFolder(TextView home, TextView orabasetab);
+
+// The folder, without a trailing backslash, from which the listener service
+// reads its two files, from the first of these that applies:
+// - TNS_ADMIN in the service's own Environment value;
+// - TNS_ADMIN in the machine-wide environment;
+// - TNS_ADMIN of the home's key under HKEY_LOCAL_MACHINE\SOFTWARE\ORACLE
+//   (64-bit view first); a home key without it ends this search;
+// - the network folder of a read-only home (install\orabasetab);
+// - <home>\NETWORK\ADMIN.
+// Empty when no TNS_ADMIN is set and the image path names no home.
+Text ListenerConfigFolder(TextView listenerService, TextView imagePath);
+
+// ASCII letter case ignored; the second byte of a double-byte character is
+// never folded.
+bool SameIgnoringCase(TextView a, TextView b);
+bool StartsWithIgnoringCase(TextView text, TextView prefix);
+// <0, 0 or >0 as strcmp, letter case ignored as above.
+int CompareIgnoringCase(TextView a, TextView b);
