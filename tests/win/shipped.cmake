@@ -1,6 +1,7 @@
 # The shipped 32-bit korvane.exe (preset `windows`) under Wine's WoW64, in a
 # win64 prefix that can run 32-bit programs: the start-up scenario and one
-# repair on the demo machine, each one start of the tool, driven by the same
+# repair on the demo machine (laid out as an Oracle 19c server with TNS_ADMIN
+# in the 64-bit registry only), each one start of the tool, driven by the same
 # 64-bit driver and scenario code as the 64-bit build. Where i386 programs
 # run under qemu (scripts/i386.sh) each start of the tool takes about 50 s.
 set(KORVANE_SHIPPED_EXE "${PROJECT_SOURCE_DIR}/build/windows/src/korvane.exe" CACHE FILEPATH
@@ -20,12 +21,16 @@ add_test(NAME wow64_startup
 add_executable(korvane_shipped_scenario win/e2e/scenario_win.cpp win/e2e/shipped_scenario_win_test.cpp)
 target_link_libraries(korvane_shipped_scenario PRIVATE korvane_e2e_support gtest_main ws2_32)
 korvane_target_options(korvane_shipped_scenario)
+# On the demo machine laid out as an Oracle 19c server, whose TNS_ADMIN is
+# in the 64-bit registry only.
 target_compile_definitions(korvane_shipped_scenario PRIVATE
+  KORVANE_E2E_LAYOUT="oracle19c"
   KORVANE_EXE_PATH="${KORVANE_SHIPPED_EXE}"
   KORVANE_TEST_SERVICE="$<TARGET_FILE:korvane_test_service>"
   KORVANE_DEMO_LISTENER="$<TARGET_FILE:korvane_demo_listener>"
   KORVANE_DEMO_PAUSABLE="$<TARGET_FILE:korvane_demo_pausable>"
-  KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+  KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  KORVANE_DEMO_FILES="${PROJECT_SOURCE_DIR}/demo/files")
 add_dependencies(korvane_shipped_scenario korvane_test_service korvane_demo_listener korvane_demo_pausable)
 add_test(NAME wow64_repair
   COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""

@@ -1,14 +1,17 @@
 // The shipped 32-bit korvane.exe under Wine's WoW64 on the demo machine, in
 // one start of the tool (where i386 programs run under qemu a start takes
-// about 50 s): the status text, the whole repair road and the closing.
+// about a minute, all of it inside CreateProcess, which Wine returns from
+// once the new process runs: the scenarios' time-outs begin after it).
 // Whatever differs between the 32-bit and the 64-bit build (calling
 // conventions, structure layouts, window longs, the registry view) shows
 // here. Its start-up notice and window are checked by the start-up scenario
 // run on the same executable (tests/win/shipped.cmake).
 //
-// Still to come with the discovery of the configuration folder through
-// TNS_ADMIN: a TNS_ADMIN set only in the 64-bit registry view, which the
-// 32-bit tool finds only by asking for that view.
+// The machine is laid out as an Oracle 19c server ("oracle19c"): TNS_ADMIN
+// is set in the home's key in the 64-bit registry only. The 32-bit view
+// holds a key of the same home naming another folder, with files that name
+// the old host as well: a 32-bit tool that reads the registry as it is
+// redirected finds that one and repairs the wrong files.
 #include <gtest/gtest.h>
 
 #include "scenario_win.h"
@@ -19,6 +22,16 @@ namespace {
 const char kRepairButton[] = "修复监听 启动Oracle服务";
 const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 const States kAllRunning = {4, 4, 4, 4};
+const char kWow64Folder[] = "C:\\oracle32\\network\\admin";
+
+const char* Name(int which) { return demo::Machine().serviceNames[which]; }
+
+std::string HomeKey() { return std::string("SOFTWARE\\ORACLE\\KEY_") + demo::Machine().homeName; }
+
+bool SetText(HKEY key, const char* name, const std::string& value) {
+  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+}
 
 bool RunsUnderWow64(DWORD processId) {
   const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
@@ -29,22 +42,45 @@ bool RunsUnderWow64(DWORD processId) {
   return asked && wow64 != FALSE;
 }
 
-bool ShowsStatus(ToolRun& tool, const States& states) {
-  const std::string expected = StatusText(states, kListenerName);
-  return gui::WaitFor([&] { return tool.Status() == expected; }, kBoxTimeoutMs);
-}
+class ShippedExecutable : public Scenario {
+ protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_STREQ(demo::Machine().name, "oracle19c");
+    ASSERT_NE(demo::Machine().tnsAdmin, nullptr);
+    // The same home in the 32-bit view, with a TNS_ADMIN of its own.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, HomeKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const bool written =
+        SetText(key, "ORACLE_HOME", demo::Machine().oracleHome) && SetText(key, "TNS_ADMIN", kWow64Folder);
+    RegCloseKey(key);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(demo::MakeFolders(kWow64Folder));
+    ASSERT_TRUE(demo::WriteBytes(std::string(kWow64Folder) + "\\listener.ora", listenerOra_));
+    ASSERT_TRUE(demo::WriteBytes(std::string(kWow64Folder) + "\\tnsnames.ora", tnsnamesOra_));
+  }
+  void TearDown() override {
+    Scenario::TearDown();
+    RegDeleteKeyExA(HKEY_LOCAL_MACHINE, HomeKey().c_str(), KEY_WOW64_32KEY, 0);
+    demo::RemoveTree("C:\\oracle32");
+  }
 
-using ShippedExecutable = Scenario;
+  bool ShowsStatus(const States& states) {
+    const std::string expected = StatusText(states, Name(demo::kListener), Name(demo::kDatabase));
+    return gui::WaitFor([&] { return tool_->Status() == expected; }, kBoxTimeoutMs);
+  }
+};
 
-TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheListenerConfigurationAndCloses) {
-  // Under qemu the start takes about a minute, all of it inside
-  // CreateProcess, which Wine returns from once the new process runs: the
-  // usual time-outs of the scenarios start after it.
-  ToolRun& tool = StartTool();
+TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheFilesInTnsAdminOfThe64BitRegistryAndCloses) {
+  ToolRun& tool = StartTool(Name(demo::kListener));
   if (HasFatalFailure()) return;
   ASSERT_TRUE(RunsUnderWow64(tool.Id())) << "korvane.exe is not the 32-bit executable: " << KORVANE_EXE_PATH;
-  EXPECT_TRUE(ShowsStatus(tool, kAllRunning)) << "the box shows " << Shown(tool.Status());
+  EXPECT_TRUE(ShowsStatus(kAllRunning)) << "the box shows " << Shown(tool.Status());
   EXPECT_TRUE(gui::TakeScreenshot("shipped-main-window", gui::OuterRect(tool.Window()), 16, 60000));
+  const std::string decoy = demo::ReadBytes(demo::DecoyPath());
 
   ServiceWatch watch;
   ASSERT_TRUE(tool.Click(kRepairButton));
@@ -55,19 +91,26 @@ TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheListenerConfigurationAndClos
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
   Answer(backupDone, IDOK);
 
+  // The files in the folder TNS_ADMIN of the 64-bit registry name NEWPC;
+  // those of the 32-bit view's folder and the stale one in the home are as
+  // they were.
   const gui::MessageBoxView warning = ExpectBox(WarningBox());
   EXPECT_EQ(demo::ReadBytes(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));
   EXPECT_EQ(demo::ReadBytes(demo::Machine().tnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
+  EXPECT_EQ(FilesIn(demo::Machine().tnsAdmin), kConfigFiles);
+  EXPECT_EQ(demo::ReadBytes(std::string(kWow64Folder) + "\\listener.ora"), listenerOra_);
+  EXPECT_EQ(demo::ReadBytes(std::string(kWow64Folder) + "\\tnsnames.ora"), tnsnamesOra_);
+  EXPECT_EQ(demo::ReadBytes(demo::DecoyPath()), decoy);
   Answer(warning, IDOK);
   if (HasFatalFailure()) return;
 
   // The listener restarts at once, the database through the poll of 时钟2.
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
-  EXPECT_TRUE(trail.malformed.empty()) << Shown(trail.malformed.empty() ? "" : trail.malformed.front());
+  EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
   ExpectNoMoreBoxes();
   for (int which = 0; which < 4; ++which) {
-    SCOPED_TRACE(demo::Machine().serviceNames[which]);
+    SCOPED_TRACE(Name(which));
     const bool oracle = which == demo::kListener || which == demo::kDatabase;
     const std::vector<int> seen = AsPath(watch.Seen(which));
     if (oracle) {
@@ -75,18 +118,17 @@ TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheListenerConfigurationAndClos
     } else {
       EXPECT_EQ(seen, std::vector<int>{SERVICE_RUNNING});
     }
-    EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[which]), oracle ? "control 1\n" : "");
+    EXPECT_EQ(demo::LogOf(Name(which)), oracle ? "control 1\n" : "");
   }
-  EXPECT_TRUE(ShowsStatus(tool, kAllRunning)) << "the box shows " << Shown(tool.Status());
+  EXPECT_TRUE(ShowsStatus(kAllRunning)) << "the box shows " << Shown(tool.Status());
   EXPECT_EQ(FilesIn(RunFolder()), (std::vector<std::string>{"Oracle配置备份", "korvane.exe"}));
 
   // 时钟2 has switched itself off: a database stopped now stays stopped,
   // and the box shows it.
-  const char* database = demo::Machine().serviceNames[demo::kDatabase];
-  ASSERT_TRUE(demo::StopAndWait(database, 60000));
-  EXPECT_TRUE(ShowsStatus(tool, {4, 4, 4, 1})) << "the box shows " << Shown(tool.Status());
+  ASSERT_TRUE(demo::StopAndWait(Name(demo::kDatabase), 60000));
+  EXPECT_TRUE(ShowsStatus({4, 4, 4, 1})) << "the box shows " << Shown(tool.Status());
   Sleep(2000);
-  EXPECT_EQ(demo::StateOf(database), static_cast<DWORD>(SERVICE_STOPPED));
+  EXPECT_EQ(demo::StateOf(Name(demo::kDatabase)), static_cast<DWORD>(SERVICE_STOPPED));
 
   DWORD exitCode = 1234;
   ASSERT_TRUE(tool.Close(30000, &exitCode)) << "still running after the window was closed";
