@@ -89,7 +89,7 @@ TEST_F(Paused, APausedServiceIsShownAsStopped) {
     const StatusTrail trail = tool.WatchStatus(
         [&](const States& states) { return states == States{step.shown, 4, 4, 4}; }, kChangeTimeoutMs);
     EXPECT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
-    EXPECT_TRUE(trail.malformed.empty());
+    EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(Repair, TheRoadOfOneRepair) {
   // is back as well. The box shows each step.
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
-  EXPECT_TRUE(trail.malformed.empty());
+  EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
   EXPECT_TRUE(IsOneRestart(trail.PathOf(demo::kDatabase))) << ::testing::PrintToString(trail.PathOf(demo::kDatabase));
   ExpectNoMoreBoxes();
   for (int which = 0; which < 4; ++which) {
