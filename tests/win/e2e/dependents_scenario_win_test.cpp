@@ -14,7 +14,6 @@ namespace e2e {
 namespace {
 
 constexpr DWORD kServiceTimeoutMs = 60000;
-const char kRepairButton[] = "修复监听 启动Oracle服务";
 
 // True when every service of `which` reports stopped throughout `forMs`.
 bool StaysStopped(const std::vector<int>& which, DWORD forMs) {
@@ -96,10 +95,7 @@ class SlowListener : public Scenario {
 TEST_F(SlowListener, StopOracleEndsTheRepairsOwedStartsAndBothStayStopped) {
   ToolRun& tool = StartTool();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(tool.Click(kRepairButton));
-  ExpectBoxAndAnswerOk(QuestionBox());
-  ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
-  ExpectBoxAndAnswerOk(WarningBox());
+  RepairThroughItsBoxes(tool);
   if (HasFatalFailure()) return;
   ASSERT_EQ(demo::StateOf(kListenerName), static_cast<DWORD>(SERVICE_STOP_PENDING)) << "its start is owed";
 

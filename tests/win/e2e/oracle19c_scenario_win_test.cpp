@@ -12,7 +12,6 @@
 namespace e2e {
 namespace {
 
-const char kRepairButton[] = "修复监听 启动Oracle服务";
 const char kTnsAdmin[] = "C:\\oracle\\network\\admin";
 constexpr DWORD kChangeTimeoutMs = 60000;
 

@@ -10,7 +10,6 @@
 namespace e2e {
 namespace {
 
-const char kRepairButton[] = "修复监听 启动Oracle服务";
 const char kNetworkFolder[] = "C:\\app\\oracle\\homes\\OraDB21Home1\\network\\admin";
 
 class Oracle21c : public Scenario {};

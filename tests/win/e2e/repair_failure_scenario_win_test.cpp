@@ -9,7 +9,6 @@
 namespace e2e {
 namespace {
 
-const char kRepairButton[] = "修复监听 启动Oracle服务";
 const std::string kNetworkAdmin = std::string(demo::Machine().oracleHome) + "\\NETWORK\\ADMIN";
 const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 

@@ -9,7 +9,6 @@
 namespace e2e {
 namespace {
 
-const char kRepairButton[] = "修复监听 启动Oracle服务";
 const std::string kNetworkAdmin = std::string(demo::Machine().oracleHome) + "\\NETWORK\\ADMIN";
 
 std::string Live(const char* path) { return demo::ReadBytes(path); }
@@ -33,10 +32,7 @@ class HiddenListenerOra : public Scenario {
 TEST_F(HiddenListenerOra, StaysHiddenThroughARepair) {
   ToolRun& tool = StartTool();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(tool.Click(kRepairButton));
-  ExpectBoxAndAnswerOk(QuestionBox());
-  ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
-  ExpectBoxAndAnswerOk(WarningBox());
+  RepairThroughItsBoxes(tool);
   if (HasFatalFailure()) return;
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());

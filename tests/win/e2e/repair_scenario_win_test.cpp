@@ -8,7 +8,6 @@
 namespace e2e {
 namespace {
 
-const char kRepairButton[] = "修复监听 启动Oracle服务";
 const std::string kNetworkAdmin = std::string(demo::Machine().oracleHome) + "\\NETWORK\\ADMIN";
 const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 
@@ -19,10 +18,7 @@ class Repair : public Scenario {
   // Runs a whole repair that goes well, from the click to the database
   // running again.
   void RepairAndAwaitRestart() {
-    ASSERT_TRUE(tool_->Click(kRepairButton));
-    ExpectBoxAndAnswerOk(QuestionBox());
-    ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
-    ExpectBoxAndAnswerOk(WarningBox());
+    RepairThroughItsBoxes(*tool_);
     if (HasFatalFailure()) return;
     const StatusTrail trail = AwaitRestart(*tool_, {demo::kListener, demo::kDatabase});
     ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool_->Status());
@@ -147,10 +143,7 @@ TEST_F(SecondRepair, TheBackupThenHoldsTheConfigurationAsTheFirstRepairLeftIt) {
 TEST_F(Repair, ClosingTheWindowWhileTheDatabaseAwaitsItsStartLeavesItStopped) {
   ToolRun& tool = StartTool();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(tool.Click(kRepairButton));
-  ExpectBoxAndAnswerOk(QuestionBox());
-  ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
-  ExpectBoxAndAnswerOk(WarningBox());
+  RepairThroughItsBoxes(tool);
   if (HasFatalFailure()) return;
 
   // Closed while the database is still stopping: 时钟2 waits for it.

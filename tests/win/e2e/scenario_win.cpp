@@ -8,6 +8,7 @@ namespace e2e {
 
 const char kListenerName[] = "OracleOraDb11g_home1TNSListener";
 const char kHostName[] = "NEWPC";
+const char kRepairButton[] = "修复监听 启动Oracle服务";
 
 namespace {
 
@@ -127,6 +128,13 @@ gui::MessageBoxView Scenario::ExpectBox(const ExpectedBox& expected) {
 void Scenario::ExpectBoxAndAnswerOk(const ExpectedBox& expected) {
   const gui::MessageBoxView box = ExpectBox(expected);
   Answer(box, IDOK);
+}
+
+void Scenario::RepairThroughItsBoxes(ToolRun& tool) {
+  ASSERT_TRUE(tool.Click(kRepairButton));
+  ExpectBoxAndAnswerOk(QuestionBox());
+  ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
+  ExpectBoxAndAnswerOk(WarningBox());
 }
 
 void Scenario::ExpectNoMoreBoxes(DWORD waitMs) {

@@ -21,6 +21,7 @@ namespace e2e {
 
 extern const char kListenerName[];
 extern const char kHostName[];
+extern const char kRepairButton[];  // the caption of 按钮5
 
 // The message boxes of the repair.
 ExpectedBox QuestionBox();
@@ -52,6 +53,10 @@ class Scenario : public ::testing::Test {
   gui::MessageBoxView ExpectBox(const ExpectedBox& expected);
   // The same, then answers it with OK.
   void ExpectBoxAndAnswerOk(const ExpectedBox& expected);
+  // Clicks the repair and answers its three boxes of a repair that goes
+  // through: the question, the backup made, the warning. Check
+  // HasFatalFailure() after it.
+  void RepairThroughItsBoxes(ToolRun& tool);
   // Fails the scenario when another message box comes within `waitMs`.
   void ExpectNoMoreBoxes(DWORD waitMs = 1500);
 

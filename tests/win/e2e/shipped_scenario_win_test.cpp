@@ -19,7 +19,6 @@
 namespace e2e {
 namespace {
 
-const char kRepairButton[] = "修复监听 启动Oracle服务";
 const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 const States kAllRunning = {4, 4, 4, 4};
 const char kWow64Folder[] = "C:\\oracle32\\network\\admin";
