@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "listener/listener_candidates.h"
 #include "listener/listener_discovery.h"
 #include "listener/oracle_home.h"
 #include "runtime/program_values.h"
@@ -96,18 +97,7 @@ void CheckLayout(const Layout& layout) {
 std::string AdminOf(const std::string& home) { return home + "\\NETWORK\\ADMIN"; }
 
 TEST(OracleLayouts, TheEighteenCandidatesKeepTheirResults) {
-  const char* const candidates[][2] = {
-      {"ControlSet001", "OracleOraDb11g_home1TNSListener"},     {"ControlSet002", "OracleOraDb11g_home1TNSListener"},
-      {"CurrentControlSet", "OracleOraDb11g_home1TNSListener"}, {"CurrentControlSet", "OracleOraDb10g_home1TNSListener"},
-      {"ControlSet001", "OracleOraDb10g_home1TNSListener"},     {"ControlSet002", "OracleOraDb10g_home1TNSListener"},
-      {"CurrentControlSet", "OracleOraDb12c_home1TNSListener"}, {"ControlSet001", "OracleOraDb12c_home1TNSListener"},
-      {"ControlSet002", "OracleOraDb12c_home1TNSListener"},     {"ControlSet001", "OracleOraDb11g_home2TNSListener"},
-      {"ControlSet002", "OracleOraDb11g_home2TNSListener"},     {"CurrentControlSet", "OracleOraDb11g_home2TNSListener"},
-      {"CurrentControlSet", "OracleOraDb10g_home2TNSListener"}, {"ControlSet001", "OracleOraDb10g_home2TNSListener"},
-      {"ControlSet002", "OracleOraDb10g_home2TNSListener"},     {"CurrentControlSet", "OracleOraDb12c_home2TNSListener"},
-      {"ControlSet001", "OracleOraDb12c_home2TNSListener"},     {"ControlSet002", "OracleOraDb12c_home2TNSListener"},
-  };
-  for (const auto& [controlSet, service] : candidates) {
+  for (const auto& [controlSet, service] : listener_candidates::kInProbeOrder) {
     const std::string imagePath = kHome11 + "\\BIN\\TNSLSNR";
     const std::string key = std::string("SYSTEM\\") + controlSet + "\\services\\" + service;
     CheckLayout({std::string(service) + " in " + controlSet,
