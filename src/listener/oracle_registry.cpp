@@ -62,11 +62,7 @@ Text ReadRegistryString(TextView key, TextView name, std::uint32_t view) {
   if (!data.found || (data.type != kRegSz && data.type != kRegExpandSz)) return Text();
   const Text value = UpToZero(data.bytes);
   if (data.type == kRegSz || TextLength(value) == 0) return value;
-  const std::uint32_t needed = Sys().ExpandEnvironment(value.c_str(), nullptr, 0);
-  if (needed == 0) return Text();
-  Text expanded(needed, '\0');
-  Sys().ExpandEnvironment(value.c_str(), &expanded[0], needed);
-  return UpToZero(expanded);
+  return ExpandEnvironmentText(value);
 }
 
 std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fallback) {

@@ -34,17 +34,15 @@ std::size_t LastSeparator(TextView path) {
   return last;
 }
 
-// The data with its environment references expanded; the fallback when
-// Windows cannot say how much room that takes.
-Text ExpandedText(const Text& data, TextView fallback) {
+}  // namespace
+
+Text ExpandEnvironmentText(const Text& data, TextView fallback) {
   const std::uint32_t needed = Sys().ExpandEnvironment(data.c_str(), nullptr, 0);
   if (needed == 0) return Text(fallback);
   Text buffer(needed, '\0');
   Sys().ExpandEnvironment(data.c_str(), &buffer[0], needed);
   return TextOfBuffer(buffer.data(), buffer.size());
 }
-
-}  // namespace
 
 std::uint32_t RegistryRootFor(std::int32_t rootNumber) {
   switch (rootNumber) {
@@ -76,7 +74,7 @@ Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback)
     Sys().CloseRegistryKey(key);
     if (!read) return Text(fallback);
     const Text value = TextOfBuffer(data.data(), data.size() < size ? data.size() : size);
-    return type == kRegSz ? value : ExpandedText(value, fallback);
+    return type == kRegSz ? value : ExpandEnvironmentText(value, fallback);
   }
   Sys().CloseRegistryKey(key);
   return Text(fallback);

@@ -24,6 +24,11 @@ std::uint32_t RegistryRootFor(std::int32_t rootNumber);
 // `fallback`. The key opened is always closed.
 Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback = TextView());
 
+// The text with its environment references expanded (ExpandEnvironmentStringsA),
+// up to the first zero byte; `fallback` when Windows cannot say how much
+// room that takes.
+Text ExpandEnvironmentText(const Text& data, TextView fallback = TextView());
+
 // A new copy of the run directory.
 Text GetRunDirectory();
 

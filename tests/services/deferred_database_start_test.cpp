@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/program_values.h"
+#include "services/clock2_ticks.h"
 #include "services/service_control.h"
 #include "support/recording_ui.h"
 #include "support/simulated_windows.h"
@@ -20,18 +21,6 @@ const std::string kStartDatabase = "start " + kDatabase;
 
 using Strings = std::vector<std::string>;
 
-// The tool's window reduced to what the poll sees: 100 ms pass, then the
-// tick comes if 时钟2 runs. Returns how many ticks ran.
-int RunPeriods(SimulatedWindows& windows, RecordingUi& ui, int periods) {
-  int ticks = 0;
-  for (int i = 0; i < periods; ++i) {
-    windows.serviceManager.AdvanceTime(100);
-    if (!ui.clock2.running) continue;
-    ++ticks;
-    StartDatabaseWhenStopped();
-  }
-  return ticks;
-}
 
 // The start of `name` is owed once it stops, once in the list.
 bool StartOwed(const std::string& name) {
@@ -49,7 +38,7 @@ class Poll : public ::testing::Test {
   void Add(const std::string& name, std::int32_t state, int pendingDelay = 300) {
     windows.serviceManager.AddService(name, state).pendingDelay = pendingDelay;
   }
-  int Run(int periods) { return RunPeriods(windows, ui, periods); }
+  int Run(int periods) { return RunClock2Periods(windows, ui, periods); }
 
   SimulatedWindows windows;
   RecordingUi ui;
@@ -110,7 +99,7 @@ TEST(DeferredStart, ADatabaseThatNeverStopsIsWaitedForWithoutEnd) {
       service.statusUnreadable = c.unreadable;
     }
     ArmDeferredStart(false);
-    EXPECT_EQ(RunPeriods(windows, ui, 50), 50);
+    EXPECT_EQ(RunClock2Periods(windows, ui, 50), 50);
     EXPECT_TRUE(windows.serviceManager.requests.empty());
     EXPECT_EQ(ui.events, Strings{"timer2 100"});
   }
@@ -174,7 +163,7 @@ TEST(DeferredStart, AnOwedListenerStartsOnceStoppedAndThePollWaitsForBoth) {
     ArmDeferredStart(true);
     int offAt = 0;
     for (int tick = 1; tick <= 30 && offAt == 0; ++tick)
-      if (RunPeriods(windows, ui, 1) == 1 && !ui.clock2.running) offAt = tick;
+      if (RunClock2Periods(windows, ui, 1) == 1 && !ui.clock2.running) offAt = tick;
     EXPECT_EQ(offAt, c.offAtTick);
     EXPECT_EQ(windows.serviceManager.requests, c.requests);
     EXPECT_EQ(StartOwed(kDatabase), c.databaseStops == kSimForever);

@@ -12,6 +12,7 @@
 #include "listener/listener_repair.h"
 #include "listener/repair_world.h"
 #include "runtime/program_values.h"
+#include "services/clock2_ticks.h"
 #include "services/deferred_database_start.h"
 #include "services/service_commands.h"
 #include "services/service_control.h"
@@ -63,16 +64,7 @@ class Dependents : public ::testing::Test {
   }
 
   // 100 ms pass, then 时钟2 ticks if it runs. Returns how many ticks ran.
-  int Run(int periods) {
-    int ticks = 0;
-    for (int i = 0; i < periods; ++i) {
-      windows.serviceManager.AdvanceTime(100);
-      if (!ui.clock2.running) continue;
-      ++ticks;
-      StartDatabaseWhenStopped();
-    }
-    return ticks;
-  }
+  int Run(int periods) { return RunClock2Periods(windows, ui, periods); }
   // Runs the poll until it stops (at most `limit` periods).
   void RunOut(int limit = 600) {
     for (int i = 0; i < limit && ui.clock2.running; ++i) Run(1);
@@ -322,10 +314,7 @@ TEST_F(Dependents, AThirdPartyDependentIsStoppedOnlyAfterAnOk) {
       EXPECT_EQ(ui.events.back(), "message " + std::string(ui.messages[0].text)) << "the cursor stays";
       EXPECT_FALSE(ui.clock2.running);
     }
-    for (int i = 0; i < 10; ++i) {
-      manager.AdvanceTime(100);
-      if (ui.clock2.running) StartDatabaseWhenStopped();
-    }
+    RunClock2Periods(windows, ui, 10);
     EXPECT_EQ(manager.StateOf(kDatabase), c.stopped ? kSimStopped : kSimRunning);
     EXPECT_EQ(manager.StateOf("AcmeOraWatch"), c.stopped ? kSimStopped : kSimRunning);
     EXPECT_FALSE(ui.clock2.running);
@@ -388,10 +377,7 @@ TEST_F(Dependents, OnlyAStopOfTheSamePairEndsOwedStarts) {
     manager.AdvanceTime(100);
     StartDatabaseWhenStopped();
     c.press();
-    for (int i = 0; i < 50; ++i) {
-      manager.AdvanceTime(100);
-      if (ui.clock2.running) StartDatabaseWhenStopped();
-    }
+    RunClock2Periods(windows, ui, 50);
     const long starts = std::count(manager.requests.begin(), manager.requests.end(), Start(kDatabase)) +
                         std::count(manager.requests.begin(), manager.requests.end(), Start(kListener));
     if (c.startsEnded) {

@@ -16,51 +16,53 @@ target_include_directories(korvane_e2e_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR
 target_link_libraries(korvane_e2e_support PUBLIC korvane_demo_machine_lib korvane_tool_run)
 korvane_target_options(korvane_e2e_support)
 
-add_executable(korvane_e2e_scenarios
-  win/e2e/scenario_win.cpp
+# A scenario program: the frame (scenario_win.cpp) and its scenarios, driving
+# the korvane.exe at EXE on the demo machine, laid out as LAYOUT when given.
+function(korvane_scenario_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXE;LAYOUT" "SOURCES")
+  add_executable(${target} win/e2e/scenario_win.cpp ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE korvane_e2e_support gtest_main ws2_32)
+  korvane_target_options(${target})
+  target_compile_definitions(${target} PRIVATE
+    KORVANE_EXE_PATH="${arg_EXE}"
+    KORVANE_TEST_SERVICE="$<TARGET_FILE:korvane_test_service>"
+    KORVANE_DEMO_LISTENER="$<TARGET_FILE:korvane_demo_listener>"
+    KORVANE_DEMO_PAUSABLE="$<TARGET_FILE:korvane_demo_pausable>"
+    KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+    KORVANE_DEMO_FILES="${PROJECT_SOURCE_DIR}/demo/files")
+  if(arg_LAYOUT)
+    target_compile_definitions(${target} PRIVATE KORVANE_E2E_LAYOUT="${arg_LAYOUT}")
+  endif()
+  add_dependencies(${target} korvane_test_service korvane_demo_listener korvane_demo_pausable)
+endfunction()
+
+# Runs a scenario program on a screen (scripts/wine-gui.sh), on a computer now
+# called NEWPC: the whole run gets a host name of its own (UTS namespace).
+function(korvane_scenario_test name target)
+  add_test(NAME ${name}
+    COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""
+            ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:${target}>)
+endfunction()
+
+korvane_scenario_program(korvane_e2e_scenarios EXE "$<TARGET_FILE:korvane>" SOURCES
   win/e2e/buttons_scenario_win_test.cpp
   win/e2e/repair_scenario_win_test.cpp
   win/e2e/repair_failure_scenario_win_test.cpp
   win/e2e/repair_safety_scenario_win_test.cpp
   win/e2e/dependents_scenario_win_test.cpp
 )
-target_link_libraries(korvane_e2e_scenarios PRIVATE korvane_e2e_support gtest_main ws2_32)
-korvane_target_options(korvane_e2e_scenarios)
-target_compile_definitions(korvane_e2e_scenarios PRIVATE
-  KORVANE_EXE_PATH="$<TARGET_FILE:korvane>"
-  KORVANE_TEST_SERVICE="$<TARGET_FILE:korvane_test_service>"
-  KORVANE_DEMO_LISTENER="$<TARGET_FILE:korvane_demo_listener>"
-  KORVANE_DEMO_PAUSABLE="$<TARGET_FILE:korvane_demo_pausable>"
-  KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
-  KORVANE_DEMO_FILES="${PROJECT_SOURCE_DIR}/demo/files")
-add_dependencies(korvane_e2e_scenarios korvane korvane_test_service korvane_demo_listener korvane_demo_pausable)
+add_dependencies(korvane_e2e_scenarios korvane)
+korvane_scenario_test(e2e_scenarios korvane_e2e_scenarios)
+set_tests_properties(e2e_scenarios PROPERTIES TIMEOUT 1500
+  ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
 
 # The same frame on the demo machine laid out as today's Oracle servers
 # (demo/machine/layouts.cpp), one program per layout.
 foreach(layout oracle19c oracle21c)
-  add_executable(korvane_e2e_${layout} win/e2e/scenario_win.cpp win/e2e/${layout}_scenario_win_test.cpp)
-  target_link_libraries(korvane_e2e_${layout} PRIVATE korvane_e2e_support gtest_main ws2_32)
-  korvane_target_options(korvane_e2e_${layout})
-  target_compile_definitions(korvane_e2e_${layout} PRIVATE
-    KORVANE_E2E_LAYOUT="${layout}"
-    KORVANE_EXE_PATH="$<TARGET_FILE:korvane>"
-    KORVANE_TEST_SERVICE="$<TARGET_FILE:korvane_test_service>"
-    KORVANE_DEMO_LISTENER="$<TARGET_FILE:korvane_demo_listener>"
-    KORVANE_DEMO_PAUSABLE="$<TARGET_FILE:korvane_demo_pausable>"
-    KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
-    KORVANE_DEMO_FILES="${PROJECT_SOURCE_DIR}/demo/files")
-  add_dependencies(korvane_e2e_${layout} korvane korvane_test_service korvane_demo_listener korvane_demo_pausable)
-  add_test(NAME e2e_${layout}
-    COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""
-            ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_e2e_${layout}>)
+  korvane_scenario_program(korvane_e2e_${layout} EXE "$<TARGET_FILE:korvane>" LAYOUT ${layout}
+    SOURCES win/e2e/${layout}_scenario_win_test.cpp)
+  add_dependencies(korvane_e2e_${layout} korvane)
+  korvane_scenario_test(e2e_${layout} korvane_e2e_${layout})
   set_tests_properties(e2e_${layout} PROPERTIES TIMEOUT 900
     ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
 endforeach()
-
-# On a screen (scripts/wine-gui.sh), on a computer now called NEWPC: the
-# whole run gets a host name of its own (UTS namespace).
-add_test(NAME e2e_scenarios
-  COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""
-          ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_e2e_scenarios>)
-set_tests_properties(e2e_scenarios PROPERTIES TIMEOUT 1500
-  ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")

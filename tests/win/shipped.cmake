@@ -18,23 +18,11 @@ target_compile_definitions(korvane_shipped_startup PRIVATE KORVANE_EXE_PATH="${K
 add_test(NAME wow64_startup
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_shipped_startup>)
 
-add_executable(korvane_shipped_scenario win/e2e/scenario_win.cpp win/e2e/shipped_scenario_win_test.cpp)
-target_link_libraries(korvane_shipped_scenario PRIVATE korvane_e2e_support gtest_main ws2_32)
-korvane_target_options(korvane_shipped_scenario)
 # On the demo machine laid out as an Oracle 19c server, whose TNS_ADMIN is
 # in the 64-bit registry only.
-target_compile_definitions(korvane_shipped_scenario PRIVATE
-  KORVANE_E2E_LAYOUT="oracle19c"
-  KORVANE_EXE_PATH="${KORVANE_SHIPPED_EXE}"
-  KORVANE_TEST_SERVICE="$<TARGET_FILE:korvane_test_service>"
-  KORVANE_DEMO_LISTENER="$<TARGET_FILE:korvane_demo_listener>"
-  KORVANE_DEMO_PAUSABLE="$<TARGET_FILE:korvane_demo_pausable>"
-  KORVANE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
-  KORVANE_DEMO_FILES="${PROJECT_SOURCE_DIR}/demo/files")
-add_dependencies(korvane_shipped_scenario korvane_test_service korvane_demo_listener korvane_demo_pausable)
-add_test(NAME wow64_repair
-  COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""
-          ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_shipped_scenario>)
+korvane_scenario_program(korvane_shipped_scenario EXE "${KORVANE_SHIPPED_EXE}" LAYOUT oracle19c
+  SOURCES win/e2e/shipped_scenario_win_test.cpp)
+korvane_scenario_test(wow64_repair korvane_shipped_scenario)
 
 # The first of them makes the prefix (about 20 s, 2 minutes under qemu).
 set_tests_properties(wow64_startup wow64_repair PROPERTIES
