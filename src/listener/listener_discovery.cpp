@@ -61,10 +61,6 @@ const TextList& NamesOf(ServiceKeys& services) {
   return services.names;
 }
 
-bool EndsWithIgnoringCase(TextView text, TextView suffix) {
-  return text.size() >= suffix.size() && SameIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 bool ProbesFindListener() {
   for (const Candidate& candidate : kCandidates) {
     const Text path =

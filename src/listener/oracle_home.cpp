@@ -13,8 +13,6 @@ constexpr const char* kOracleKey = "SOFTWARE\\ORACLE";
 constexpr const char* kMachineEnvironmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr const char* kTnsAdmin = "TNS_ADMIN";
 
-unsigned char FoldByte(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Position (from 0) of the last occurrence, any letter case, or npos.
@@ -91,29 +89,6 @@ HomeKey FindHomeKey(TextView listenerService, TextView home) {
 }
 
 }  // namespace
-
-int CompareIgnoringCase(TextView a, TextView b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  bool secondByte = false;
-  for (std::size_t i = 0; i < common; ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (!secondByte) {
-      x = FoldByte(x);
-      y = FoldByte(y);
-    }
-    if (x != y) return x < y ? -1 : 1;
-    secondByte = !secondByte && StartsDoubleByteCharacter(x);
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
-bool SameIgnoringCase(TextView a, TextView b) { return CompareIgnoringCase(a, b) == 0; }
-
-bool StartsWithIgnoringCase(TextView text, TextView prefix) {
-  return text.size() >= prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 
 Text OracleHomeOf(TextView imagePath) {
   const std::size_t marker = LastOccurrence(imagePath, kListenerProgram);

@@ -34,10 +34,3 @@ Text ReadOnlyHomeNetworkFolder(TextView home, TextView orabasetab);
 // - <home>\NETWORK\ADMIN.
 // Empty when no TNS_ADMIN is set and the image path names no home.
 Text ListenerConfigFolder(TextView listenerService, TextView imagePath);
-
-// ASCII letter case ignored; the second byte of a double-byte character is
-// never folded.
-bool SameIgnoringCase(TextView a, TextView b);
-bool StartsWithIgnoringCase(TextView text, TextView prefix);
-// <0, 0 or >0 as strcmp, letter case ignored as above.
-int CompareIgnoringCase(TextView a, TextView b);

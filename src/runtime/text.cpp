@@ -1,5 +1,6 @@
 #include "runtime/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -32,6 +33,33 @@ bool BytesMatchIgnoringCase(const char* a, const char* b, std::int32_t n) {
       return false;
   }
   return true;
+}
+
+int CompareIgnoringCase(TextView a, TextView b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  bool secondByte = false;
+  for (std::size_t i = 0; i < common; ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (!secondByte) {
+      x = FoldAsciiCapital(x);
+      y = FoldAsciiCapital(y);
+    }
+    if (x != y) return x < y ? -1 : 1;
+    secondByte = !secondByte && StartsDoubleByteCharacter(x);
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool SameIgnoringCase(TextView a, TextView b) { return CompareIgnoringCase(a, b) == 0; }
+
+bool StartsWithIgnoringCase(TextView text, TextView prefix) {
+  return text.size() >= prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithIgnoringCase(TextView text, TextView suffix) {
+  return text.size() >= suffix.size() && SameIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::int32_t TextLength(TextView text) {

@@ -50,3 +50,11 @@ std::int32_t BytesLength(const ByteBuffer& bytes);
 
 // The ASCII-only case-blind comparison of two spans of n bytes.
 bool BytesMatchIgnoringCase(const char* a, const char* b, std::int32_t n);
+
+// Whole texts compared with ASCII letter case ignored; the second byte of a
+// double-byte character is never folded. CompareIgnoringCase gives <0, 0 or
+// >0 as strcmp does.
+int CompareIgnoringCase(TextView a, TextView b);
+bool SameIgnoringCase(TextView a, TextView b);
+bool StartsWithIgnoringCase(TextView text, TextView prefix);
+bool EndsWithIgnoringCase(TextView text, TextView suffix);

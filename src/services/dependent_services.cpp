@@ -11,31 +11,27 @@ namespace {
 constexpr std::int32_t kOkCancelExclamation = 49;
 constexpr std::int32_t kOkStop = 16;
 
-bool SameName(TextView a, TextView b) {
-  return a.size() == b.size() && BytesMatchIgnoringCase(a.data(), b.data(), static_cast<std::int32_t>(a.size()));
-}
-
 // SQL Server Agent: SQLSERVERAGENT for the default instance, SQLAgent$name
 // for a named one.
 bool IsSqlAgent(TextView name) {
   constexpr TextView kNamedAgent = "SQLAgent$";
-  return SameName(name, "SQLSERVERAGENT") ||
-         (name.size() > kNamedAgent.size() && SameName(name.substr(0, kNamedAgent.size()), kNamedAgent));
+  return SameIgnoringCase(name, "SQLSERVERAGENT") ||
+         (name.size() > kNamedAgent.size() && SameIgnoringCase(name.substr(0, kNamedAgent.size()), kNamedAgent));
 }
 
 // The Agent of the SQL Server instance whose service this is, or the empty
 // text: SQLSERVERAGENT for MSSQLSERVER, SQLAgent$name for MSSQL$name.
 Text AgentOf(TextView service) {
   constexpr TextView kNamedInstance = "MSSQL$";
-  if (SameName(service, "MSSQLSERVER")) return "SQLSERVERAGENT";
-  if (service.size() > kNamedInstance.size() && SameName(service.substr(0, kNamedInstance.size()), kNamedInstance))
+  if (SameIgnoringCase(service, "MSSQLSERVER")) return "SQLSERVERAGENT";
+  if (service.size() > kNamedInstance.size() && SameIgnoringCase(service.substr(0, kNamedInstance.size()), kNamedInstance))
     return JoinTexts("SQLAgent$", service.substr(kNamedInstance.size()));
   return Text();
 }
 
 std::ptrdiff_t IndexOf(const std::vector<Text>& names, TextView name) {
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (SameName(names[i], name)) return static_cast<std::ptrdiff_t>(i);
+    if (SameIgnoringCase(names[i], name)) return static_cast<std::ptrdiff_t>(i);
   return -1;
 }
 
@@ -50,7 +46,7 @@ Text JoinNames(const std::vector<Text>& names, TextView separator) {
 
 void Remember(TextView service, TextView dependent, std::vector<Text> needs) {
   for (StoppedDependent& known : dependentsStoppedByTool) {
-    if (SameName(known.name, dependent)) {
+    if (SameIgnoringCase(known.name, dependent)) {
       known.service = Text(service);
       known.needs = std::move(needs);
       return;
@@ -62,7 +58,7 @@ void Remember(TextView service, TextView dependent, std::vector<Text> needs) {
 void Forget(TextView dependent) {
   dependentsStoppedByTool.erase(
       std::remove_if(dependentsStoppedByTool.begin(), dependentsStoppedByTool.end(),
-                     [&](const StoppedDependent& known) { return SameName(known.name, dependent); }),
+                     [&](const StoppedDependent& known) { return SameIgnoringCase(known.name, dependent); }),
       dependentsStoppedByTool.end());
 }
 
@@ -131,7 +127,7 @@ struct GivenUpStop {
 GivenUpStop GiveUpStop(const OwedWork& item) {
   EndOwedWork(item.id);
   for (const OwedWork& other : owedWork) {
-    if (other.kind == OwedKind::StartWhenStopped && SameName(other.service, item.service)) {
+    if (other.kind == OwedKind::StartWhenStopped && SameIgnoringCase(other.service, item.service)) {
       EndOwedWork(other.id);  // a start owed once it stops would come whenever someone else stops it
       break;
     }
@@ -223,7 +219,7 @@ std::int32_t StartWithDependents(ServicePair pair, TextView name) {
   // Shallowest first: the reverse of the order they were stopped in.
   std::vector<StoppedDependent> toStart;
   for (auto known = dependentsStoppedByTool.rbegin(); known != dependentsStoppedByTool.rend(); ++known)
-    if (SameName(known->service, name)) toStart.push_back(*known);
+    if (SameIgnoringCase(known->service, name)) toStart.push_back(*known);
   for (const StoppedDependent& dependent : toStart) {
     std::vector<Text> needed = {Text(name)};
     needed.insert(needed.end(), dependent.needs.begin(), dependent.needs.end());

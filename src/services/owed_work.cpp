@@ -12,10 +12,6 @@ std::int32_t lastOwedId = 0;
 
 bool IsStart(OwedKind kind) { return kind != OwedKind::StopWhenFree; }
 
-bool SameName(TextView a, TextView b) {
-  return a.size() == b.size() && BytesMatchIgnoringCase(a.data(), b.data(), static_cast<std::int32_t>(a.size()));
-}
-
 void CancelOwed(ServicePair pair, bool starts) {
   owedWork.erase(std::remove_if(owedWork.begin(), owedWork.end(),
                                 [&](const OwedWork& item) { return item.pair == pair && IsStart(item.kind) == starts; }),
@@ -28,7 +24,7 @@ void CancelOwed(ServicePair pair, bool starts) {
 std::int32_t OweWork(ServicePair pair, OwedKind kind, TextView service, std::vector<Text> needed,
                      std::vector<Text> dependents) {
   owedWork.erase(std::remove_if(owedWork.begin(), owedWork.end(),
-                                [&](const OwedWork& item) { return item.kind == kind && SameName(item.service, service); }),
+                                [&](const OwedWork& item) { return item.kind == kind && SameIgnoringCase(item.service, service); }),
                  owedWork.end());
   OwedWork item;
   item.id = ++lastOwedId;

@@ -434,14 +434,4 @@ TEST(OracleHome, ReadOnlyHomeFolderComesFromTheLastLineOfOrabasetab) {
     EXPECT_EQ(ReadOnlyHomeNetworkFolder(c.home, c.orabasetab), c.folder) << c.orabasetab;
 }
 
-TEST(OracleHome, LetterCaseNeverFoldsTheSecondByteOfACharacter) {
-  EXPECT_TRUE(SameIgnoringCase("C:\\App\\Oracle", "c:\\APP\\oracle"));
-  // 0x81 0x41 and 0x81 0x61 are two different characters.
-  EXPECT_FALSE(SameIgnoringCase("C:\\\x81\x41", "C:\\\x81\x61"));
-  EXPECT_TRUE(SameIgnoringCase("C:\\\x81\x41x", "c:\\\x81\x41X"));
-  EXPECT_LT(CompareIgnoringCase("OracleOraDB12", "oracleoradb19"), 0);
-  EXPECT_TRUE(StartsWithIgnoringCase("TNS_ADMIN=x", "tns_admin="));
-  EXPECT_FALSE(StartsWithIgnoringCase("TNS", "TNS_ADMIN"));
-}
-
 }  // namespace

@@ -162,4 +162,16 @@ TEST(Bytes, ConvertBetweenTextsAndBuffers) {
   EXPECT_EQ(BytesLength(ByteBuffer()), 0);
 }
 
+TEST(TextCase, WholeTextsCompareIgnoringLetterCaseButNeverFoldTheSecondByteOfACharacter) {
+  EXPECT_TRUE(SameIgnoringCase("C:\\App\\Oracle", "c:\\APP\\oracle"));
+  // 0x81 0x41 and 0x81 0x61 are two different characters.
+  EXPECT_FALSE(SameIgnoringCase("C:\\\x81\x41", "C:\\\x81\x61"));
+  EXPECT_TRUE(SameIgnoringCase("C:\\\x81\x41x", "c:\\\x81\x41X"));
+  EXPECT_LT(CompareIgnoringCase("OracleOraDB12", "oracleoradb19"), 0);
+  EXPECT_TRUE(StartsWithIgnoringCase("TNS_ADMIN=x", "tns_admin="));
+  EXPECT_FALSE(StartsWithIgnoringCase("TNS", "TNS_ADMIN"));
+  EXPECT_TRUE(EndsWithIgnoringCase("OracleXETNSListener", "tnslistener"));
+  EXPECT_FALSE(EndsWithIgnoringCase("Listener", "TNSListener"));
+}
+
 }  // namespace
