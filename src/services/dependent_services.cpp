@@ -16,7 +16,7 @@ constexpr std::int32_t kOkStop = 16;
 bool IsSqlAgent(TextView name) {
   constexpr TextView kNamedAgent = "SQLAgent$";
   return SameIgnoringCase(name, "SQLSERVERAGENT") ||
-         (name.size() > kNamedAgent.size() && SameIgnoringCase(name.substr(0, kNamedAgent.size()), kNamedAgent));
+         (name.size() > kNamedAgent.size() && StartsWithIgnoringCase(name, kNamedAgent));
 }
 
 // The Agent of the SQL Server instance whose service this is, or the empty
@@ -24,7 +24,7 @@ bool IsSqlAgent(TextView name) {
 Text AgentOf(TextView service) {
   constexpr TextView kNamedInstance = "MSSQL$";
   if (SameIgnoringCase(service, "MSSQLSERVER")) return "SQLSERVERAGENT";
-  if (service.size() > kNamedInstance.size() && SameIgnoringCase(service.substr(0, kNamedInstance.size()), kNamedInstance))
+  if (service.size() > kNamedInstance.size() && StartsWithIgnoringCase(service, kNamedInstance))
     return JoinTexts("SQLAgent$", service.substr(kNamedInstance.size()));
   return Text();
 }
