@@ -1,7 +1,7 @@
 #include "app/main_window_created.h"
 
 #include "app/shell.h"
-#include "app/user_interface.h"
+#include "platform/user_interface.h"
 #include "listener/listener_discovery.h"
 
 void MainWindowCreated() {

@@ -6,4 +6,5 @@ target_sources(korvane_core PRIVATE
   app/program.cpp
   app/window_layout.cpp
   app/skin_rules.cpp
+  app/user_interface_rules.cpp
 )

@@ -5,7 +5,7 @@
 
 #include "app/base_window_win.h"
 #include "app/event_binding.h"
-#include "app/user_interface.h"
+#include "app/user_interface_rules.h"
 #include "app/window_layout.h"
 
 class TimerWindow final : public BaseWindow {

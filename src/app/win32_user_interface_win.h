@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "app/main_window_win.h"
-#include "app/user_interface.h"
+#include "app/user_interface_rules.h"
 
 class Win32UserInterface final : public UserInterface {
  public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/user_interface.h"
 #include "platform/platform.h"
+#include "platform/user_interface.h"
 #include "runtime/function_binding.h"
 #include "runtime/system_operations.h"
 
@@ -166,11 +166,11 @@ std::int32_t WriteBytesFile(TextView path, const ByteBuffer& data) {
   bool couldCreate = false;
   if (!WriteTemporaryFile(folder, data, temporary, couldCreate)) {
     // A write that failed after the create is not reported, as before.
-    if (!couldCreate) ShowMessage(kCreateFailedMessage, 0);
+    if (!couldCreate) ShowMessage(kCreateFailedMessage, kOkPlain);
     return 0;
   }
   if (!PutInPlace(target, temporary, folder)) {
-    ShowMessage(kCreateFailedMessage, 0);
+    ShowMessage(kCreateFailedMessage, kOkPlain);
     return 0;
   }
   return 1;

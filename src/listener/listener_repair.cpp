@@ -1,9 +1,9 @@
 #include "listener/listener_repair.h"
 
-#include "app/user_interface.h"
 #include "listener/config_files.h"
 #include "listener/host_rewriting.h"
 #include "listener/oracle_home.h"
+#include "platform/user_interface.h"
 #include "runtime/program_values.h"
 #include "runtime/system_operations.h"
 #include "services/deferred_database_start.h"
@@ -14,12 +14,6 @@
 namespace {
 
 constexpr const char* kBackupFolder = "\\Oracle配置备份";
-
-constexpr std::int32_t kOkCancelExclamation = 49;
-constexpr std::int32_t kOkExclamation = 48;
-constexpr std::int32_t kOkStop = 16;
-constexpr std::int32_t kOkPlain = 0;
-constexpr std::int32_t kOkInformation = 64;
 
 constexpr const char* kFailureCaption = "监听修改失败";
 

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include "app/user_interface.h"
+#include "platform/user_interface.h"
 #include "services/owed_work.h"
 #include "services/service_control.h"
 
 namespace {
-
-constexpr std::int32_t kOkCancelExclamation = 49;
-constexpr std::int32_t kOkStop = 16;
 
 // SQL Server Agent: SQLSERVERAGENT for the default instance, SQLAgent$name
 // for a named one.

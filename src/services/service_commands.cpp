@@ -1,6 +1,6 @@
 #include "services/service_commands.h"
 
-#include "app/user_interface.h"
+#include "platform/user_interface.h"
 #include "runtime/program_values.h"
 #include "services/dependent_services.h"
 #include "services/owed_work.h"

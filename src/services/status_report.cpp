@@ -1,6 +1,6 @@
 #include "services/status_report.h"
 
-#include "app/user_interface.h"
+#include "platform/user_interface.h"
 #include "runtime/program_values.h"
 #include "services/service_control.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/user_interface.h"
+#include "app/user_interface_rules.h"
 #include "support/recording_ui.h"
 
 namespace {

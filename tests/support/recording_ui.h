@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/user_interface.h"
+#include "app/user_interface_rules.h"
 
 struct ShownMessage {
   std::string text;

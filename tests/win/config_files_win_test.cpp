@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/user_interface.h"
+#include "platform/user_interface.h"
 #include "listener/config_files.h"
 #include "platform/platform_win.h"
 #include "runtime/function_binding.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/user_interface.h"
+#include "platform/user_interface.h"
 #include "platform/platform_win.h"
 #include "runtime/function_binding.h"
 #include "runtime/program_values.h"

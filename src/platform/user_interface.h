@@ -1,8 +1,10 @@
-// The user-interface operations that the shell offers the handlers.
+// The user-interface seam: the five operations that the shell offers the
+// handlers, and the message-box flags and answers they use.
 //
 // Handlers reach the user only through these five operations; the Win32
-// shell implements them on the real window, tests put a recording double
-// behind them. Texts are GBK bytes shown exactly as given.
+// shell (src/app) implements them on the real window, tests put a recording
+// double behind them. Texts are GBK bytes shown exactly as given. Nothing
+// here shows a box by itself: every call goes to the installed shell.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,15 @@
 
 // The two timers of MainWindow.
 enum class TimerId { Clock1, Clock2 };  // 时钟1, 时钟2
+
+// ShowMessage flags, as MessageBoxA takes them: the buttons, the icon and
+// the default button.
+constexpr std::int32_t kOkPlain = 0;                 // OK, no icon
+constexpr std::int32_t kOkStop = 16;                 // OK, stop icon
+constexpr std::int32_t kOkExclamation = 48;          // OK, exclamation icon
+constexpr std::int32_t kOkCancelExclamation = 49;    // OK and Cancel, exclamation icon
+constexpr std::int32_t kOkInformation = 64;          // OK, information icon
+constexpr std::int32_t kSecondButtonDefault = 0x100; // MB_DEFBUTTON2: Cancel of OK and Cancel
 
 // ShowMessage answers.
 constexpr std::int32_t kAnswerOk = 0;
@@ -54,25 +65,3 @@ std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption);
 // a box that was shown. Cancel, Esc, closing the box and a box that could
 // not be shown all give false.
 bool ConfirmWithOk(TextView text, std::int32_t flags, TextView caption);
-
-// --- rules shared by every shell ------------------------------------------
-
-// The MessageBoxA style for ShowMessage flags: task-modal unless system-modal.
-std::uint32_t MessageBoxStyleFor(std::int32_t flags);
-// The ShowMessage answer for a MessageBoxA result: 0 (the box failed) gives 0.
-std::int32_t AnswerForMessageBoxResult(std::int32_t result);
-// The UserInterface::ShowMessage answer for a MessageBoxA result: as above,
-// but kAnswerNotShown when the box failed (0, or -1 under Wine).
-std::int32_t AnswerOrNotShown(std::int32_t result);
-
-// A timer's state and what a new period asks of the Windows timer.
-struct TimerState {
-  std::int32_t period = 0;
-  bool running = false;
-};
-struct TimerChange {
-  bool kill = false;   // KillTimer first
-  bool start = false;  // then SetTimer with the new period
-};
-// Applies SetTimerPeriod's rules to `state` and says what to do.
-TimerChange ApplyTimerPeriod(TimerState& state, std::int32_t period);

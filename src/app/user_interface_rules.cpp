@@ -1,30 +1,9 @@
-#include "app/user_interface.h"
-
-#include <cstdlib>
+#include "app/user_interface_rules.h"
 
 namespace {
-UserInterface* installedUi = nullptr;
 constexpr std::int32_t kSystemModal = 0x1000;
 constexpr std::int32_t kTaskModal = 0x2000;
 }  // namespace
-
-UserInterface& Ui() {
-  if (installedUi == nullptr) std::abort();  // no shell: a programming error
-  return *installedUi;
-}
-
-void InstallUserInterface(UserInterface* ui) { installedUi = ui; }
-
-std::int32_t ShowMessage(TextView text, std::int32_t flags) { return ShowMessage(text, flags, kDefaultMessageCaption); }
-
-std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption) {
-  const std::int32_t answer = Ui().ShowMessage(text, flags, caption, 0);
-  return answer == kAnswerNotShown ? kAnswerOk : answer;
-}
-
-bool ConfirmWithOk(TextView text, std::int32_t flags, TextView caption) {
-  return Ui().ShowMessage(text, flags, caption, 0) == kAnswerOk;
-}
 
 std::uint32_t MessageBoxStyleFor(std::int32_t flags) {
   return static_cast<std::uint32_t>((flags & kSystemModal) != 0 ? flags : flags + kTaskModal);
