@@ -2,6 +2,8 @@ target_sources(korvane_core PRIVATE
   listener/listener_discovery.cpp
   listener/config_files.cpp
   listener/host_rewriting.cpp
+  listener/net_config_reader.cpp
+  listener/host_choice.cpp
   listener/listener_repair.cpp
   listener/oracle_home.cpp
   listener/oracle_registry.cpp
