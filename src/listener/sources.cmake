@@ -6,5 +6,4 @@ target_sources(korvane_core PRIVATE
   listener/host_choice.cpp
   listener/listener_repair.cpp
   listener/oracle_home.cpp
-  listener/oracle_registry.cpp
 )
