@@ -11,6 +11,16 @@ bool ContinuesName(unsigned char byte, bool dotJoinsNames) {
          byte == '-' || byte == '_' || byte >= 0x80 || (dotJoinsNames && byte == '.');
 }
 
+// Whether the name goes on at `at`: a name byte follows, or, when dots join
+// names, a dot and a name byte (a full stop ends a sentence, not a name).
+bool NameGoesOn(TextView text, std::size_t at, bool dotJoinsNames) {
+  if (at >= text.size()) return false;
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte == '.' && dotJoinsNames)
+    return at + 1 < text.size() && ContinuesName(static_cast<unsigned char>(text[at + 1]), false);
+  return ContinuesName(byte, false);
+}
+
 }  // namespace
 
 Text TextBetween(TextView text, TextView startMarker, TextView endMarker) {
@@ -51,7 +61,7 @@ Text ReplaceHostName(TextView text, TextView oldHost, TextView newHost, bool dot
   while (p < total) {
     const bool fits = total - p >= m;
     if (!afterNamePart && fits && BytesMatchIgnoringCase(text.data() + p, oldHost.data(), static_cast<std::int32_t>(m)) &&
-        (p + m == total || !ContinuesName(byteAt(p + m), dotJoinsNames))) {
+        !NameGoesOn(text, p + m, dotJoinsNames)) {
       result.append(newHost);
       p += m;
       afterNamePart = ContinuesName(static_cast<unsigned char>(oldHost[m - 1]), dotJoinsNames);

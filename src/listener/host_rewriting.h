@@ -31,7 +31,8 @@ Text ReplacePairs(TextView text, TextView sought1, TextView replacement1, TextVi
 // Replaces `oldHost`, ignoring ASCII letter case, wherever it stands as a
 // whole name: not where a letter, digit, "-", "_" or a byte of 0x80 and
 // above comes right before or after it (a dot ends a name, so the host part
-// of DBSRV.corp.example is replaced). With `dotJoinsNames` a dot continues a
-// name as well, so that only a label standing alone is replaced. Matches
-// start only at character starts.
+// of DBSRV.corp.example is replaced). With `dotJoinsNames` a dot before it,
+// or a dot and a name byte after it, join it to another label, so that only
+// a label standing alone is replaced (a full stop after it does not join).
+// Matches start only at character starts.
 Text ReplaceHostName(TextView text, TextView oldHost, TextView newHost, bool dotJoinsNames = false);
