@@ -70,12 +70,29 @@ const Layout kOracle21c = {
     "listener_stale.ora",
 };
 
+// Oracle Database 12c R2 whose network files a configuration template
+// writes: compact, in lower case, one entry per line, the listener on the
+// host oldpc; tnsnames.ora lists two other servers (a full name and a
+// short one) before this one, which the repair must leave as they are.
+const Layout kCompact = {
+    "compact",
+    "Oracle 12c R2, compact lower-case files naming two other servers first; SQL Server and SQL Server Express",
+    {"MSSQLSERVER", "MSSQL$SQLEXPRESS", "OracleOraDB12Home1TNSListener", "OracleServiceORCL"},
+    "C:\\app\\oracle\\product\\12.2.0\\dbhome_1",
+    "C:\\app\\oracle\\product\\12.2.0\\dbhome_1\\bin\\TNSLSNR",
+    "C:\\app\\oracle\\product\\12.2.0\\dbhome_1\\NETWORK\\ADMIN\\listener.ora",
+    "C:\\app\\oracle\\product\\12.2.0\\dbhome_1\\NETWORK\\ADMIN\\tnsnames.ora",
+    "listener_compact.ora",
+    "tnsnames_compact.ora",
+    {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
+};
+
 const Layout* inUse = nullptr;
 
 }  // namespace
 
 const std::vector<const Layout*>& Layouts() {
-  static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c};
+  static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c, &kCompact};
   return layouts;
 }
 

@@ -89,8 +89,8 @@ void Scenario::SetUp() {
   if (HasFatalFailure()) return;
   demo::ClearLogs();
 
-  listenerOra_ = Fixture(ListenerFixture());
-  tnsnamesOra_ = Fixture(TnsnamesFixture());
+  listenerOra_ = LayoutFiles() ? DemoFile(demo::Machine().listenerFile) : Fixture(ListenerFixture());
+  tnsnamesOra_ = LayoutFiles() ? DemoFile(demo::Machine().tnsnamesFile) : Fixture(TnsnamesFixture());
   demo::RemoveTree(std::string(demo::Machine().oracleHome) + "\\NETWORK");
   ASSERT_TRUE(demo::WriteConfig(listenerOra_, tnsnamesOra_));
   ASSERT_TRUE(demo::InstallOracleSettings(KORVANE_DEMO_FILES, &error)) << error;
@@ -162,6 +162,13 @@ std::string Scenario::Fixture(const std::string& name) {
   bool ok = false;
   const std::string bytes = demo::ReadBytes(demo::WindowsPath(KORVANE_FIXTURES) + "\\" + name, &ok);
   EXPECT_TRUE(ok) << "fixture " << name;
+  return bytes;
+}
+
+std::string Scenario::DemoFile(const std::string& name) {
+  bool ok = false;
+  const std::string bytes = demo::ReadBytes(demo::WindowsPath(KORVANE_DEMO_FILES) + "\\" + name, &ok);
+  EXPECT_TRUE(ok) << "demo file " << name;
   return bytes;
 }
 

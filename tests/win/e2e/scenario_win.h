@@ -42,6 +42,9 @@ class Scenario : public ::testing::Test {
   // The fixture files put in place as listener.ora and tnsnames.ora.
   virtual const char* ListenerFixture() const { return "listener_typical.ora"; }
   virtual const char* TnsnamesFixture() const { return "tnsnames_aliases.ora"; }
+  // True: the files of the layout in use as the demo machine has them
+  // (demo/files) instead of the two fixtures.
+  virtual bool LayoutFiles() const { return false; }
 
   // Starts the copy of korvane.exe and opens its MainWindow (fails the
   // scenario if it does not come). Check HasFatalFailure() after it.
@@ -66,6 +69,8 @@ class Scenario : public ::testing::Test {
   static std::vector<std::string> FilesIn(const std::string& folder);
   // The bytes of a file in tests/fixtures.
   static std::string Fixture(const std::string& name);
+  // The bytes of a file in demo/files.
+  static std::string DemoFile(const std::string& name);
   // Brings every service to running (true) or stopped.
   static void BringServicesTo(const std::array<bool, 4>& running);
 
