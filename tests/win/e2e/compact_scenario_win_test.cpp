@@ -66,9 +66,16 @@ TEST_F(Compact, AListenerOnLocalhostOnlyIsNotRewrittenAndCancelRestartsNothing) 
                      demo::Machine().listenerOraPath,
                  true,
                  {IDOK, IDCANCEL}});
-  const LRESULT defaultButton = SendMessageA(question.box, DM_GETDEFID, 0, 0);
-  EXPECT_EQ(HIWORD(defaultButton), DC_HASDEFID);
-  EXPECT_EQ(LOWORD(defaultButton), IDCANCEL) << "Cancel is the default button";
+  // Cancel is the default button: it holds the focus and the default
+  // frame, so Enter and a hasty click on the frame choose it.
+  GUITHREADINFO focus{};
+  focus.cbSize = sizeof focus;
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(question.box, nullptr), &focus));
+  EXPECT_EQ(GetDlgCtrlID(focus.hwndFocus), IDCANCEL);
+  for (const gui::MessageBoxView::Button& button : question.buttons) {
+    const bool framed = (GetWindowLongA(button.handle, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+    EXPECT_EQ(framed, GetDlgCtrlID(button.handle) == IDCANCEL) << Shown(button.caption);
+  }
   Answer(question, IDCANCEL);
   if (HasFatalFailure()) return;
 
