@@ -78,7 +78,8 @@ ConfigText ReadConfigText(const Text& path, Text& text, bool canDoWithout) {
 bool ReadLastListenerCopy(Text& text) {
   std::int32_t length = 0;
   ConfigRead outcome = ConfigRead::Done;
-  const ByteBuffer bytes = ReadConfigFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\listener.ora"), &length, &outcome);
+  const ByteBuffer bytes =
+      ReadConfigFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\listener.ora"), &length, &outcome);
   if (outcome != ConfigRead::Done) return false;
   text = BytesToText(bytes);
   return TextLength(text) == length;

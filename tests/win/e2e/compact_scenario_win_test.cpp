@@ -59,13 +59,7 @@ TEST_F(Compact, AListenerOnLocalhostOnlyIsNotRewrittenAndCancelRestartsNothing) 
   ASSERT_TRUE(tool.Click(kRepairButton));
   ExpectBoxAndAnswerOk(QuestionBox());
   ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
-  const gui::MessageBoxView question =
-      ExpectBox({"询问？",
-                 std::string("监听配置文件中没有需要改成本机计算机名的主机名，未修改任何文件。监听的主机为：localhost。"
-                             "是否仍要重启监听和数据库服务？路径为\r\n") +
-                     demo::Machine().listenerOraPath,
-                 true,
-                 {IDOK, IDCANCEL}});
+  const gui::MessageBoxView question = ExpectBox(NothingToChangeBox("localhost", demo::Machine().listenerOraPath));
   // Cancel is the default button: it holds the focus and the default
   // frame, so Enter and a hasty click on the frame choose it.
   GUITHREADINFO focus{};

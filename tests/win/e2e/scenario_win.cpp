@@ -67,6 +67,14 @@ ExpectedBox WarningBox() {
   return {"警告", "在服务完全启动之前请勿关闭本程序，否则您将手动启动服务。", true, {IDOK}};
 }
 
+ExpectedBox NothingToChangeBox(const std::string& hosts, const std::string& listenerOraPath) {
+  return {"询问？",
+          "监听配置文件中没有需要改成本机计算机名的主机名，未修改任何文件。监听的主机为：" + hosts +
+              "。是否仍要重启监听和数据库服务？路径为\r\n" + listenerOraPath,
+          true,
+          {IDOK, IDCANCEL}};
+}
+
 ExpectedBox WriteFailedBox(const std::string& path) {
   return {"监听修改失败", "监听修改失败，系统拒绝操作，请手动修改，路径为\r\n" + path, true, {IDOK}};
 }

@@ -29,6 +29,9 @@ ExpectedBox BackupDoneBox(const std::string& runFolder);
 ExpectedBox BackupFailedBox();
 ExpectedBox CreateFailedBox();
 ExpectedBox WarningBox();
+// Neither file has anything to replace: the question naming the hosts the
+// listener listens on and the path of listener.ora.
+ExpectedBox NothingToChangeBox(const std::string& hosts, const std::string& listenerOraPath);
 ExpectedBox WriteFailedBox(const std::string& path);
 
 class Scenario : public ::testing::Test {
