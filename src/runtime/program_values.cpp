@@ -4,6 +4,8 @@
 Text listenerServiceName;
 Text listenerImagePath;
 Text databaseServiceName = "OracleServiceORCL";
+Text firstSqlServiceName = kSqlDefaultInstanceService;
+Text secondSqlServiceName = kSqlExpressInstanceService;
 Text runDirectory;
 bool winsockStarted = false;
 std::vector<OwedWork> owedWork;

@@ -16,6 +16,19 @@ extern Text listenerImagePath;
 // discovery settles it, once, at start-up.
 extern Text databaseServiceName;
 
+// SQL Server's default instance and Express's, the services the two SQL
+// lines of the status report show until discovery has run and wherever they
+// are installed.
+constexpr const char* kSqlDefaultInstanceService = "MSSQLSERVER";
+constexpr const char* kSqlExpressInstanceService = "MSSQL$SQLEXPRESS";
+
+// The SQL Server services that the status report's two SQL lines show and
+// 按钮1 and 按钮3 act on, in the order of the lines. Settled once at
+// start-up (DiscoverSqlInstances): a slot whose instance is not installed
+// goes to a named instance that is.
+extern Text firstSqlServiceName;
+extern Text secondSqlServiceName;
+
 // The executable's folder without a trailing backslash; fixed at start-up.
 extern Text runDirectory;
 
