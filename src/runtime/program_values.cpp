@@ -1,13 +1,23 @@
 #include "runtime/program_values.h"
 
+namespace {
+constexpr const char* kDatabaseServiceAtStart = "OracleServiceORCL";
+// SQL Server's default instance and Express's: what the SQL half of the
+// tool has always shown.
+constexpr const char* kFirstSqlServiceAtStart = "MSSQLSERVER";
+constexpr const char* kSecondSqlServiceAtStart = "MSSQL$SQLEXPRESS";
+}  // namespace
 
 Text listenerServiceName;
 Text listenerImagePath;
-Text databaseServiceName = "OracleServiceORCL";
-Text firstSqlServiceName = kSqlDefaultInstanceService;
-Text secondSqlServiceName = kSqlExpressInstanceService;
-Text runDirectory;
-bool winsockStarted = false;
-std::vector<OwedWork> owedWork;
-bool owedPollArmed = false;
-std::vector<StoppedDependent> dependentsStoppedByTool;
+Text databaseServiceName = kDatabaseServiceAtStart;
+Text firstSqlServiceName = kFirstSqlServiceAtStart;
+Text secondSqlServiceName = kSecondSqlServiceAtStart;
+
+void ResetProgramValues() {
+  listenerServiceName.clear();
+  listenerImagePath.clear();
+  databaseServiceName = kDatabaseServiceAtStart;
+  firstSqlServiceName = kFirstSqlServiceAtStart;
+  secondSqlServiceName = kSecondSqlServiceAtStart;
+}

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "listener/oracle_registry.h"
 #include "runtime/program_values.h"
+#include "runtime/registry.h"
 
 namespace {
 

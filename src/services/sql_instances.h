@@ -4,7 +4,9 @@
 
 #include "runtime/text.h"
 
-// A named instance's service is this prefix followed by the instance name.
+// SQL Server's services: the default instance's, and a named instance's,
+// which is the prefix followed by the instance name.
+constexpr const char* kSqlDefaultInstanceService = "MSSQLSERVER";
 constexpr TextView kSqlNamedInstancePrefix = "MSSQL$";
 
 // True when a service's ImagePath runs the database engine, sqlservr.exe (or

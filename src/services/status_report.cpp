@@ -3,6 +3,7 @@
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
 #include "services/service_control.h"
+#include "services/sql_instances.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "listener/fixtures.h"
 #include "runtime/program_values.h"
+#include "runtime/system_operations.h"
 #include "support/recording_ui.h"
 #include "support/simulated_windows.h"
 
@@ -52,8 +53,10 @@ struct RepairWorld {
 
   RepairWorld(const std::string& listenerOra = Fixture("listener_typical.ora"),
               const std::string& tnsnamesOra = Fixture("tnsnames_aliases.ora")) {
-    runDirectory = kRun;
     windows.fileSystem.AddFolder(kRun);
+    // The tool started from kRun: its run directory.
+    windows.moduleFileName = kRun + "\\korvane.exe";
+    SetUpProcess();
     listenerServiceName = kListener;
     listenerImagePath = kImagePath;
     windows.hostName = "NEWPC";

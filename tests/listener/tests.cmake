@@ -6,5 +6,4 @@ target_sources(korvane_tests PRIVATE
   listener/listener_repair_refusal_test.cpp
   listener/oracle_layouts_test.cpp
   listener/oracle_repair_test.cpp
-  listener/oracle_registry_test.cpp
 )

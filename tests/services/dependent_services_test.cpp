@@ -13,7 +13,7 @@
 #include "listener/repair_world.h"
 #include "runtime/program_values.h"
 #include "services/clock2_ticks.h"
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 #include "services/service_commands.h"
 #include "services/service_control.h"
 #include "support/text_compare.h"
@@ -127,7 +127,7 @@ TEST_F(Dependents, StopSqlWithAgentRunningStopsAgentFirstWithoutAQuestionThenSta
   EXPECT_EQ(Count(Stop(kSql)), 2);
   EXPECT_EQ(State(kSql), kSimStopPending);
   EXPECT_FALSE(ui.clock2.running) << "nothing else owed";
-  EXPECT_TRUE(owedWork.empty());
+  EXPECT_TRUE(OwedWorkList().empty());
   Run(5);
   ASSERT_EQ(State(kSql), kSimStopped);
   ASSERT_EQ(State(kExpress), kSimStopped);
@@ -208,7 +208,7 @@ TEST_F(Dependents, StartSqlWhileAgentIsStillStoppingEndsTheOwedStopAndBringsAgen
   EXPECT_EQ(Count(Start(kAgent)), 1) << "Agent comes back once it has stopped";
   EXPECT_EQ(State(kAgent), kSimRunning);
   EXPECT_FALSE(ui.clock2.running);
-  EXPECT_TRUE(owedWork.empty());
+  EXPECT_TRUE(OwedWorkList().empty());
 }
 
 TEST_F(Dependents, AChainOfTwoDependentsStopsDeepestFirstAndComesBackInStartOrder) {
@@ -251,7 +251,7 @@ TEST_F(Dependents, ADependentThatWillNotStopIsReportedOnceAfterThirtySeconds) {
                              "message " + kSql + "无法停止：依赖它的服务" + kAgent + "仍在运行。");
   const auto off = std::find(ui.events.begin(), ui.events.end(), "timer2 0");
   EXPECT_LT(off, box);
-  EXPECT_TRUE(owedWork.empty());
+  EXPECT_TRUE(OwedWorkList().empty());
   Run(100);
   EXPECT_EQ(Count(Stop(kSql)), 1);
   EXPECT_EQ(State(kSql), kSimRunning);
@@ -345,7 +345,7 @@ TEST_F(Dependents, ABoxRaisedFromATickIsShownOnceWhileFurtherTicksRunTheRestOnce
   EXPECT_EQ(Boxes(), Strings{GivenUp(kSql, kAgent)}) << "the given-up stop is not looked at again";
   EXPECT_EQ(Count(Stop(kSql)), 1);
   EXPECT_EQ(Count(Start(kDatabase)), 1) << "the start owed beside it runs once";
-  EXPECT_TRUE(owedWork.empty());
+  EXPECT_TRUE(OwedWorkList().empty());
 }
 
 // 按钮4 while a repair still owes the Oracle starts: the poll must not undo
@@ -389,7 +389,7 @@ TEST_F(Dependents, OnlyAStopOfTheSamePairEndsOwedStarts) {
       EXPECT_EQ(manager.StateOf(kDatabase), kSimRunning);
     }
     EXPECT_FALSE(ui.clock2.running);
-    EXPECT_TRUE(owedWork.empty());
+    EXPECT_TRUE(OwedWorkList().empty());
   }
 }
 
