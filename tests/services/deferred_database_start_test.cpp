@@ -10,12 +10,11 @@
 #include "services/clock2_ticks.h"
 #include "services/service_control.h"
 #include "support/recording_ui.h"
+#include "support/service_names.h"
 #include "support/simulated_windows.h"
 
 namespace {
 
-const std::string kListener = "OracleOraDb11g_home1TNSListener";
-const std::string kDatabase = "OracleServiceORCL";
 const std::string kStartListener = "start " + kListener;
 const std::string kStartDatabase = "start " + kDatabase;
 

@@ -18,6 +18,7 @@
 #include "services/service_control.h"
 #include "support/text_compare.h"
 #include "support/recording_ui.h"
+#include "support/service_names.h"
 #include "support/simulated_windows.h"
 
 namespace {
@@ -27,15 +28,10 @@ using Strings = std::vector<std::string>;
 const std::string kSql = "MSSQLSERVER";
 const std::string kExpress = "MSSQL$SQLEXPRESS";
 const std::string kAgent = "SQLSERVERAGENT";
-const std::string kListener = "OracleOraDb11g_home1TNSListener";
-const std::string kDatabase = "OracleServiceORCL";
 
 std::string Stop(const std::string& name) { return "control 1 " + name; }
 std::string Start(const std::string& name) { return "start " + name; }
 
-std::string Box(const std::string& text, std::int32_t flags, const std::string& caption) {
-  return std::to_string(flags) + " " + caption + ": " + text;
-}
 std::string Question(const std::string& service, const std::string& names) {
   return Box("以下服务依赖于" + service + "，将一并停止：\r\n" + names, 49, "询问？");
 }
@@ -73,11 +69,7 @@ class Dependents : public ::testing::Test {
   const Strings& Requests() const { return windows.serviceManager.requests; }
   std::int32_t State(const std::string& name) { return windows.serviceManager.StateOf(name); }
   long Count(const std::string& request) const { return std::count(Requests().begin(), Requests().end(), request); }
-  Strings Boxes() const {
-    Strings boxes;
-    for (const ShownMessage& m : ui.messages) boxes.push_back(Box(m.text, m.flags, m.caption));
-    return boxes;
-  }
+  Strings Boxes() const { return Shown(ui); }
 
   SimulatedWindows windows;
   RecordingUi ui;
@@ -417,7 +409,7 @@ TEST(RepairWithDependents, ADependentOfTheDatabaseIsAskedForStoppedFirstAndStart
     world.ui.whileMessageOpen = [&] { manager.AdvanceTime(300); };  // the listener stops meanwhile
     RepairListener();
     world.ui.whileMessageOpen = nullptr;
-    EXPECT_EQ(repair::Shown(world.ui),
+    EXPECT_EQ(Shown(world.ui),
               (Strings{repair::kAsk, repair::kBackedUp, repair::kWarning, Question(kDatabase, kWatch)}));
     EXPECT_EQ(manager.requests, c.requests);
     for (int i = 0; i < 30 && world.ui.clock2.running; ++i) {
@@ -461,7 +453,7 @@ TEST(RepairWithDependents, KeepingTheListenersDependentsLeavesTheListenerAndSays
   manager.AddDependency("AcmeNetProbe", kListener);
   world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerCancel, kAnswerOk});
   RepairListener();
-  EXPECT_EQ(repair::Shown(world.ui),
+  EXPECT_EQ(Shown(world.ui),
             (Strings{repair::kAsk, repair::kBackedUp, Question(kListener, "AcmeNetProbe"),
                      Box("监听配置文件已修改，但无法停止监听服务" + kListener + "，请手动重启该服务。", 16, "监听修改失败")}));
   EXPECT_TRUE(manager.requests.empty());
