@@ -1,8 +1,7 @@
 #include "services/sql_instances.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 #include "runtime/program_values.h"
 #include "runtime/registry.h"
@@ -59,20 +58,29 @@ bool ComesFirst(const NamedInstance& a, const NamedInstance& b) {
   return CompareIgnoringCase(a.name, b.name) < 0;
 }
 
-// The installed named instances that no slot shows and that may take one,
-// in the order they take them; whatever order the registry lists them in.
-std::vector<NamedInstance> FreeNamedInstances() {
-  std::vector<NamedInstance> instances;
+// The first two, in the order they take slots, of the installed named
+// instances that no slot shows; whatever order the registry lists them in.
+struct FirstTwo {
+  NamedInstance instance[2];
+  int count = 0;
+};
+
+FirstTwo FreeNamedInstances() {
+  FirstTwo first;
   for (const Text& name : SubkeyNames(kServicesKey)) {
     if (!IsNamedInstance(name) || SameIgnoringCase(name, firstSqlServiceName) ||
         SameIgnoringCase(name, secondSqlServiceName) || !IsInstalledEngine(name))
       continue;
     const std::uint32_t start = ReadRegistryNumber(ServiceKey(name), "Start", kStartDemand);
     if (start == kStartDisabled) continue;
-    instances.push_back({name, start == kStartAutomatic});
+    // Into its place among those kept; the one pushed past them is kept
+    // only while there is room.
+    NamedInstance candidate{name, start == kStartAutomatic};
+    for (int at = 0; at < first.count; ++at)
+      if (ComesFirst(candidate, first.instance[at])) std::swap(candidate, first.instance[at]);
+    if (first.count < 2) first.instance[first.count++] = std::move(candidate);
   }
-  std::sort(instances.begin(), instances.end(), ComesFirst);
-  return instances;
+  return first;
 }
 
 }  // namespace
@@ -97,8 +105,8 @@ void DiscoverSqlInstances() {
   const bool firstFree = !IsInstalledEngine(firstSqlServiceName);
   const bool secondFree = !IsInstalledEngine(secondSqlServiceName);
   if (!firstFree && !secondFree) return;
-  const std::vector<NamedInstance> instances = FreeNamedInstances();
-  std::size_t next = 0;
-  if (firstFree && next < instances.size()) firstSqlServiceName = instances[next++].name;
-  if (secondFree && next < instances.size()) secondSqlServiceName = instances[next++].name;
+  const FirstTwo instances = FreeNamedInstances();
+  int next = 0;
+  if (firstFree && next < instances.count) firstSqlServiceName = instances.instance[next++].name;
+  if (secondFree && next < instances.count) secondSqlServiceName = instances.instance[next++].name;
 }
