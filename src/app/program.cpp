@@ -3,7 +3,10 @@
 #include "app/event_binding.h"
 #include "app/exit_handlers.h"
 #include "runtime/fatal_error.h"
+#include "runtime/program_values.h"
 #include "runtime/system_operations.h"
+#include "services/dependent_services.h"
+#include "services/owed_work.h"
 
 std::int32_t RunProgram(WindowSystem& windows) {
   SetUpProcess();
@@ -28,4 +31,13 @@ std::int32_t RunProgram(WindowSystem& windows) {
   ReleaseSystemResources();
   windows.UninitializeOle();
   return 0;
+}
+
+void ResetProgram() {
+  ResetProgramValues();
+  ResetOwedWork();
+  ResetStoppedDependents();
+  ResetSystemOperations();
+  ResetEventBinding();
+  ForgetExitHandlers();
 }

@@ -27,3 +27,10 @@ constexpr const char* kWindowLoadFailedMessage = "载入启动窗口失败";
 // Runs the tool and gives its exit code (0). Binds the tool's handlers; a
 // window that cannot be created ends the process through the fatal report.
 std::int32_t RunProgram(WindowSystem& windows);
+
+// Puts the program back in the state it starts in: the shared values, the
+// owed work of 时钟2, the dependents stopped by the tool, the run directory
+// and Windows Sockets' flag, the event binding and the exit handlers. For
+// tests, which run the program many times in one process; it asks Windows
+// nothing (the real process simply ends).
+void ResetProgram();

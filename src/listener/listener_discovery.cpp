@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "listener/oracle_home.h"
-#include "listener/oracle_registry.h"
+#include "runtime/registry.h"
 #include "runtime/program_values.h"
 #include "runtime/system_operations.h"
 

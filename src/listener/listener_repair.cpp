@@ -7,7 +7,6 @@
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
 #include "runtime/system_operations.h"
-#include "services/deferred_database_start.h"
 #include "services/dependent_services.h"
 #include "services/owed_work.h"
 #include "services/service_control.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "listener/config_files.h"
-#include "listener/oracle_registry.h"
+#include "runtime/registry.h"
 #include "runtime/system_operations.h"
 
 namespace {

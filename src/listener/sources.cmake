@@ -5,5 +5,4 @@ target_sources(korvane_core PRIVATE
   listener/host_rewriting.cpp
   listener/listener_repair.cpp
   listener/oracle_home.cpp
-  listener/oracle_registry.cpp
 )

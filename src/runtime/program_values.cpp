@@ -1,11 +1,15 @@
 #include "runtime/program_values.h"
 
+namespace {
+constexpr const char* kDatabaseServiceAtStart = "OracleServiceORCL";
+}  // namespace
 
 Text listenerServiceName;
 Text listenerImagePath;
-Text databaseServiceName = "OracleServiceORCL";
-Text runDirectory;
-bool winsockStarted = false;
-std::vector<OwedWork> owedWork;
-bool owedPollArmed = false;
-std::vector<StoppedDependent> dependentsStoppedByTool;
+Text databaseServiceName = kDatabaseServiceAtStart;
+
+void ResetProgramValues() {
+  listenerServiceName.clear();
+  listenerImagePath.clear();
+  databaseServiceName = kDatabaseServiceAtStart;
+}

@@ -1,5 +1,6 @@
-// System operations: registry text values, the run directory, folders, the
-// host name, and the process set-up and release around them.
+// System operations: environment references, the run directory, folders,
+// the host name, and the process set-up and release around them. The
+// registry has a module of its own (runtime/registry.h).
 //
 // Every failure is silent and gives the empty text (or the default) or 0.
 #pragma once
@@ -7,22 +8,6 @@
 #include <cstdint>
 
 #include "runtime/text.h"
-
-// Registry root numbers as ReadRegistryText takes them; any other number
-// reads HKEY_CURRENT_USER.
-constexpr std::int32_t kRootClasses = 1;
-constexpr std::int32_t kRootCurrentConfig = 2;
-constexpr std::int32_t kRootCurrentUser = 3;
-constexpr std::int32_t kRootLocalMachine = 4;
-constexpr std::int32_t kRootUsers = 5;
-
-// The HKEY value of a root number.
-std::uint32_t RegistryRootFor(std::int32_t rootNumber);
-
-// The text of the REG_SZ or REG_EXPAND_SZ (expanded) value named by `path`,
-// whose last backslash separates key and value name. Anything else gives
-// `fallback`. The key opened is always closed.
-Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback = TextView());
 
 // The text with its environment references expanded (ExpandEnvironmentStringsA),
 // up to the first zero byte; `fallback` when Windows cannot say how much
@@ -44,6 +29,9 @@ void SetUpProcess();
 
 // Shutdown: releases the bound libraries and Windows Sockets.
 void ReleaseSystemResources();
+
+// A fresh run: no run directory, Windows Sockets taken as not started.
+void ResetSystemOperations();
 
 // The folder part of a full path (before its last backslash, which a
 // double-byte character's second byte never counts as). Exposed for tests.

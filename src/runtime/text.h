@@ -21,6 +21,8 @@
 using Text = std::basic_string<char, std::char_traits<char>, RuntimeAllocator<char>>;
 using TextView = std::string_view;
 using ByteBuffer = std::vector<unsigned char, RuntimeAllocator<unsigned char>>;
+// A list of texts whose memory, too, comes from the runtime allocator.
+using TextList = std::vector<Text, RuntimeAllocator<Text>>;
 
 // Defaults of the optional arguments: from the first byte, every occurrence.
 constexpr std::int32_t kFromFirstByte = 1;

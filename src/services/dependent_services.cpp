@@ -3,10 +3,19 @@
 #include <algorithm>
 
 #include "platform/user_interface.h"
-#include "services/owed_work.h"
 #include "services/service_control.h"
 
 namespace {
+
+// The dependents that the tool itself stopped in this run, deepest first
+// (in the order stopped). One leaves the list when the tool starts it
+// again, or finds it running (or gone) when it would.
+struct StoppedDependent {
+  Text service;             // the service it was stopped for
+  Text name;
+  std::vector<Text> needs;  // other dependents stopped with it that it needs running
+};
+std::vector<StoppedDependent> dependentsStoppedByTool;
 
 // SQL Server Agent: SQLSERVERAGENT for the default instance, SQLAgent$name
 // for a named one.
@@ -32,15 +41,6 @@ std::ptrdiff_t IndexOf(const std::vector<Text>& names, TextView name) {
   return -1;
 }
 
-Text JoinNames(const std::vector<Text>& names, TextView separator) {
-  Text joined;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i != 0) joined += separator;
-    joined += names[i];
-  }
-  return joined;
-}
-
 void Remember(TextView service, TextView dependent, std::vector<Text> needs) {
   for (StoppedDependent& known : dependentsStoppedByTool) {
     if (SameIgnoringCase(known.name, dependent)) {
@@ -50,13 +50,6 @@ void Remember(TextView service, TextView dependent, std::vector<Text> needs) {
     }
   }
   dependentsStoppedByTool.push_back({Text(service), Text(dependent), std::move(needs)});
-}
-
-void Forget(TextView dependent) {
-  dependentsStoppedByTool.erase(
-      std::remove_if(dependentsStoppedByTool.begin(), dependentsStoppedByTool.end(),
-                     [&](const StoppedDependent& known) { return SameIgnoringCase(known.name, dependent); }),
-      dependentsStoppedByTool.end());
 }
 
 // For each dependent, the other dependents it needs running: those whose
@@ -73,92 +66,6 @@ std::vector<std::vector<Text>> NeedsAmong(const std::vector<Text>& dependents) {
     }
   }
   return needs;
-}
-
-// --- the owed work, item by item ---------------------------------------------
-// Each works on a copy: starting or owing work changes the list.
-
-void StartOnceStopped(const OwedWork item) {
-  if (QueryServiceState(item.service) != kServiceStopped) return;
-  EndOwedWork(item.id);
-  StartWithDependents(item.pair, item.service);
-}
-
-void StartOnceNeededRun(const OwedWork item) {
-  for (const Text& needed : item.needed)
-    if (QueryServiceState(needed) != kServiceRunning) return;
-  const ServiceState state = QueryServiceState(item.service);
-  if (state == kServiceStopped) {
-    EndOwedWork(item.id);
-    Forget(item.service);
-    StartServiceByName(item.service);
-  } else if (state == kServiceRunning || state == 0) {
-    // Already back, or gone: nothing is left to start.
-    EndOwedWork(item.id);
-    Forget(item.service);
-  }
-}
-
-// The dependents of the item's service that have not stopped: those the
-// manager lists, and those stopped for it that do not report stopped yet
-// (a manager may list fewer than there are). False when the manager could
-// not list them.
-bool StillRunning(const OwedWork& item, std::vector<Text>& running) {
-  const bool listed = ListActiveDependents(item.service, running);
-  for (const Text& dependent : item.dependents) {
-    if (IndexOf(running, dependent) >= 0) continue;
-    const ServiceState state = QueryServiceState(dependent);
-    if (state != 0 && state != kServiceStopped) running.push_back(dependent);
-  }
-  return listed;
-}
-
-// A stop the tool gave up: the service and the dependents seen running.
-struct GivenUpStop {
-  Text service;
-  Text runningDependents;
-};
-
-// Ends the owed stop and what was owed on its account; what the box that
-// says so names.
-GivenUpStop GiveUpStop(const OwedWork& item) {
-  EndOwedWork(item.id);
-  for (const OwedWork& other : owedWork) {
-    if (other.kind == OwedKind::StartWhenStopped && SameIgnoringCase(other.service, item.service)) {
-      EndOwedWork(other.id);  // a start owed once it stops would come whenever someone else stops it
-      break;
-    }
-  }
-  // Only those seen running are named: where the manager names none, the
-  // text says that services depending on it run, which Windows' refusal says.
-  std::vector<Text> running;
-  StillRunning(item, running);
-  return {item.service, JoinNames(running, "、")};
-}
-
-void ReportGivenUpStop(const GivenUpStop& stop) {
-  ShowMessage(JoinTexts(stop.service, "无法停止：依赖它的服务", stop.runningDependents, "仍在运行。"), kOkStop, "警告");
-}
-
-void StopOnceFree(OwedWork& owed, std::vector<GivenUpStop>& reports) {
-  ++owed.ticks;
-  const OwedWork item = owed;
-  std::vector<Text> active;
-  const bool listed = StillRunning(item, active);
-  if (active.empty()) {
-    // None seen running: the stop again. Where the manager cannot list the
-    // dependents, only Windows' answer to it tells whether they have gone.
-    const ControlOutcome outcome = SendServiceControlWithRefusal(item.service, kServiceControlStop);
-    if (outcome.refusal != kErrorDependentServicesRunning) {
-      EndOwedWork(item.id);  // taken, or refused for a reason waiting will not mend
-      return;
-    }
-    if (listed) {
-      reports.push_back(GiveUpStop(item));  // refused although no dependent ran
-      return;
-    }
-  }
-  if (item.ticks >= kDependentStopTicks) reports.push_back(GiveUpStop(item));
 }
 
 }  // namespace
@@ -225,26 +132,30 @@ std::int32_t StartWithDependents(ServicePair pair, TextView name) {
   return result;
 }
 
-void RunOwedWork() {
-  std::vector<std::int32_t> ids;
-  for (const OwedWork& item : owedWork) ids.push_back(item.id);
-  std::vector<GivenUpStop> reports;
-  for (const std::int32_t id : ids) {
-    OwedWork* item = FindOwedWork(id);
-    if (item == nullptr) continue;  // ended by an item before it
-    switch (item->kind) {
-      case OwedKind::StartWhenStopped: StartOnceStopped(*item); break;
-      case OwedKind::StartWhenRunning: StartOnceNeededRun(*item); break;
-      case OwedKind::StopWhenFree: StopOnceFree(*item, reports); break;
-    }
+Text JoinNames(const std::vector<Text>& names, TextView separator) {
+  Text joined;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) joined += separator;
+    joined += names[i];
   }
-  if (owedWork.empty()) {
-    // Also when 时钟2 ran without anything owed.
-    owedPollArmed = false;
-    Ui().SetTimerPeriod(TimerId::Clock2, 0);
-  } else {
-    SyncOwedPoll();
-  }
-  // Last, with every item already settled: each box runs ticks of its own.
-  for (const GivenUpStop& report : reports) ReportGivenUpStop(report);
+  return joined;
 }
+
+bool DependentsStillRunning(TextView service, const std::vector<Text>& stoppedForIt, std::vector<Text>& running) {
+  const bool listed = ListActiveDependents(service, running);
+  for (const Text& dependent : stoppedForIt) {
+    if (IndexOf(running, dependent) >= 0) continue;
+    const ServiceState state = QueryServiceState(dependent);
+    if (state != 0 && state != kServiceStopped) running.push_back(dependent);
+  }
+  return listed;
+}
+
+void ForgetStoppedDependent(TextView dependent) {
+  dependentsStoppedByTool.erase(
+      std::remove_if(dependentsStoppedByTool.begin(), dependentsStoppedByTool.end(),
+                     [&](const StoppedDependent& known) { return SameIgnoringCase(known.name, dependent); }),
+      dependentsStoppedByTool.end());
+}
+
+void ResetStoppedDependents() { dependentsStoppedByTool.clear(); }

@@ -1,5 +1,5 @@
 // Stopping a service together with the services that depend on it, and
-// starting those again; the tick of 时钟2 that runs the owed work.
+// starting those again.
 //
 // Windows refuses to stop a service while a service that depends on it runs
 // (1051), so a stop first stops the active dependents, deepest first. SQL
@@ -15,15 +15,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "runtime/program_values.h"
-
-// How long the poll waits for a service's dependents to stop before it gives
-// up the service's owed stop and says so: 300 ticks of 时钟2, 30 s at its
-// 100 ms period (longer when the GUI thread was busy). Agent and the
-// Oracle services stop within seconds; a dependent still running after 30 s
-// is not going to stop on its own.
-constexpr std::int32_t kDependentStopTicks = 300;
+#include "runtime/text.h"
+#include "services/owed_work.h"
 
 struct StopOutcome {
   // SendServiceControl's result for the service's own stop: 1 when handed
@@ -48,10 +43,18 @@ StopOutcome StopWithDependents(ServicePair pair, TextView name);
 // runs. Returns StartServiceByName's result.
 std::int32_t StartWithDependents(ServicePair pair, TextView name);
 
-// One tick of 时钟2: every owed item is looked at once. A start is made once
-// its condition holds; a stop is sent again once nothing that depends on the
-// service runs. A stop that Windows still refuses then, or whose dependents
-// have not stopped within kDependentStopTicks, is given up and reported in a
-// box once the pass is done and the item ended, since the box's own message
-// loop runs further ticks. 时钟2 stops when nothing is owed.
-void RunOwedWork();
+// The dependents of `service` that have not stopped: those the manager
+// lists, and those of `stoppedForIt` that do not report stopped yet (a
+// manager may list fewer than there are). False when the manager could not
+// list them.
+bool DependentsStillRunning(TextView service, const std::vector<Text>& stoppedForIt, std::vector<Text>& running);
+
+// The tool no longer owes `dependent` a start: it was started again, or is
+// back or gone.
+void ForgetStoppedDependent(TextView dependent);
+
+// The names joined with `separator` between them, for a box.
+Text JoinNames(const std::vector<Text>& names, TextView separator);
+
+// A fresh run: no dependent remembered as stopped by the tool.
+void ResetStoppedDependents();

@@ -1,14 +1,43 @@
-// The one list of work that the poll of 时钟2 owes (`owedWork`): starts and
-// stops, each tagged with its pair. 时钟2 runs while the list is not empty.
+// The work that the poll of 时钟2 owes: starts and stops, each tagged with
+// its pair, in one list that lives for the run. 时钟2 runs while the list is
+// not empty; its tick handler, StartDatabaseWhenStopped, runs the list.
 //
 // A stop button ends its pair's owed starts and a start button its pair's
 // owed stops, so that the poll never undoes what the administrator just
-// asked for. The list lives for the run; nothing of it survives the tool.
+// asked for. Nothing of the list survives the tool.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "runtime/program_values.h"
+#include "runtime/text.h"
+
+// How long the poll waits for a service's dependents to stop before it gives
+// up the service's owed stop and says so: 300 ticks of 时钟2, 30 s at its
+// 100 ms period (longer when the GUI thread was busy). Agent and the
+// Oracle services stop within seconds; a dependent still running after 30 s
+// is not going to stop on its own.
+constexpr std::int32_t kDependentStopTicks = 300;
+
+// The two pairs of services that the buttons start and stop.
+enum class ServicePair { Sql, Oracle };
+
+// What the poll of 时钟2 still owes.
+enum class OwedKind {
+  StartWhenStopped,  // start `service` once it reports stopped (after a repair's stop)
+  StartWhenRunning,  // start `service`, a dependent the tool stopped, once `needed` runs
+  StopWhenFree,      // send `service` its stop again once nothing that depends on it runs
+};
+
+struct OwedWork {
+  std::int32_t id = 0;  // tells an item from a later one for the same service
+  ServicePair pair = ServicePair::Sql;
+  OwedKind kind = OwedKind::StartWhenStopped;
+  Text service;
+  std::vector<Text> needed;      // StartWhenRunning: the services that must run first
+  std::vector<Text> dependents;  // StopWhenFree: the dependents stopped for it
+  std::int32_t ticks = 0;        // StopWhenFree: ticks waited so far
+};
 
 // Owes `kind` of work on `service`, in place of any owed work of the same
 // kind on the same service, and makes sure that 时钟2 runs. Returns the
@@ -16,18 +45,28 @@
 std::int32_t OweWork(ServicePair pair, OwedKind kind, TextView service, std::vector<Text> needed = {},
                      std::vector<Text> dependents = {});
 
-// The owed item of that id, or null once it has ended.
-OwedWork* FindOwedWork(std::int32_t id);
+// After a listener repair's stops: owes the database's start once stopped,
+// and the listener's when `listenerStartOwed` is true (a listener that is
+// still stopping refuses a start; it comes once stopped).
+void ArmDeferredStart(bool listenerStartOwed);
 
-// Ends the item of that id, if still owed. 时钟2 is not touched here: the
-// caller calls SyncOwedPoll once it is done with the list.
-void EndOwedWork(std::int32_t id);
+// Every owed item, in the order it was owed. Read-only: the list changes
+// only through the functions here.
+const std::vector<OwedWork>& OwedWorkList();
 
 // Ends every owed start (or every owed stop) of the pair, then stops 时钟2
 // when nothing else is owed.
 void CancelOwedStarts(ServicePair pair);
 void CancelOwedStops(ServicePair pair);
 
-// Starts 时钟2 when work is owed and it is not running for it; stops it when
-// nothing is owed.
-void SyncOwedPoll();
+// The tick handler of 时钟2: every owed item is looked at once. A start is
+// made once its condition holds; a stop is sent again once nothing that
+// depends on the service runs. A stop that Windows still refuses then, or
+// whose dependents have not stopped within kDependentStopTicks, is given up
+// and reported in a box once the pass is done and the item ended, since the
+// box's own message loop runs further ticks. 时钟2 stops when nothing is
+// owed, also on a tick that finds nothing owed.
+void StartDatabaseWhenStopped();
+
+// A fresh run: nothing owed, 时钟2 taken as stopped, ids from 1 again.
+void ResetOwedWork();

@@ -30,18 +30,29 @@ void CloseBoth(const OpenedService& opened) {
   BoundCloseServiceHandle(opened.manager);
 }
 
+// Opens the manager and the service, gives the service to `use` and closes
+// what was opened. `failed` when either cannot be opened (a manager that
+// did not open is not closed).
+template <typename Result, typename Use>
+Result WithService(TextView name, Result failed, Use use) {
+  const OpenedService opened = OpenForFullAccess(name);
+  if (opened.manager == 0) return failed;
+  if (opened.service == 0) {
+    CloseBoth(opened);
+    return failed;
+  }
+  const Result result = use(opened.service);
+  CloseBoth(opened);
+  return result;
+}
+
 }  // namespace
 
 std::int32_t StartServiceByName(TextView name) {
-  const OpenedService opened = OpenForFullAccess(name);
-  if (opened.manager == 0) return 0;
-  if (opened.service == 0) {
-    CloseBoth(opened);
-    return 0;
-  }
-  BoundStartServiceA(opened.service, 0, nullptr);
-  CloseBoth(opened);
-  return 1;
+  return WithService(name, std::int32_t{0}, [](NativeHandle service) {
+    BoundStartServiceA(service, 0, nullptr);
+    return std::int32_t{1};
+  });
 }
 
 std::int32_t SendServiceControl(TextView name, std::int32_t control) {
@@ -49,60 +60,39 @@ std::int32_t SendServiceControl(TextView name, std::int32_t control) {
 }
 
 ControlOutcome SendServiceControlWithRefusal(TextView name, std::int32_t control) {
-  ControlOutcome outcome;
-  const OpenedService opened = OpenForFullAccess(name);
-  if (opened.manager == 0) return outcome;
-  if (!IsAcceptedControl(control) || opened.service == 0) {
-    CloseBoth(opened);
+  return WithService(name, ControlOutcome{}, [control](NativeHandle service) {
+    ControlOutcome outcome;
+    if (!IsAcceptedControl(control)) return outcome;
+    ServiceStatusWords status{};
+    // The reason is read at once: closing the handles would overwrite it.
+    if (BoundControlService(service, static_cast<std::uint32_t>(control), &status) == 0)
+      outcome.refusal = Sys().LastServiceError();
+    outcome.result = 1;
     return outcome;
-  }
-  ServiceStatusWords status{};
-  // The reason is read at once: closing the handles would overwrite it.
-  if (BoundControlService(opened.service, static_cast<std::uint32_t>(control), &status) == 0)
-    outcome.refusal = Sys().LastServiceError();
-  CloseBoth(opened);
-  outcome.result = 1;
-  return outcome;
+  });
 }
 
 bool ListActiveDependents(TextView name, std::vector<Text>& dependents) {
   constexpr std::uint32_t kServiceActive = 1;  // SERVICE_ACTIVE: running or in a pending state
-  dependents.clear();
-  const OpenedService opened = OpenForFullAccess(name);
-  if (opened.manager == 0) return false;
-  if (opened.service == 0) {
-    CloseBoth(opened);
-    return false;
-  }
-  const bool listed = Sys().EnumerateDependentServices(opened.service, kServiceActive, &dependents) != 0;
-  CloseBoth(opened);
+  const bool listed = WithService(name, false, [&dependents](NativeHandle service) {
+    return Sys().EnumerateDependentServices(service, kServiceActive, &dependents) != 0;
+  });
   if (!listed) dependents.clear();
   return listed;
 }
 
 ServiceState QueryServiceState(TextView name) {
-  const OpenedService opened = OpenForFullAccess(name);
-  if (opened.manager == 0) return 0;
-  if (opened.service == 0) {
-    CloseBoth(opened);
-    return 0;
-  }
-  ServiceStatusWords status{};
-  BoundQueryServiceStatus(opened.service, &status);
-  CloseBoth(opened);
-  return static_cast<ServiceState>(status[kCurrentStateWord]);
+  return WithService(name, ServiceState{0}, [](NativeHandle service) {
+    ServiceStatusWords status{};
+    BoundQueryServiceStatus(service, &status);
+    return static_cast<ServiceState>(status[kCurrentStateWord]);
+  });
 }
 
 bool ListDependencies(TextView name, std::vector<Text>& needs) {
-  needs.clear();
-  const OpenedService opened = OpenForFullAccess(name);
-  if (opened.manager == 0) return false;
-  if (opened.service == 0) {
-    CloseBoth(opened);
-    return false;
-  }
-  const bool read = Sys().QueryServiceDependencies(opened.service, &needs) != 0;
-  CloseBoth(opened);
+  const bool read = WithService(name, false, [&needs](NativeHandle service) {
+    return Sys().QueryServiceDependencies(service, &needs) != 0;
+  });
   if (!read) needs.clear();
   return read;
 }

@@ -4,5 +4,4 @@ target_sources(korvane_core PRIVATE
   services/service_commands.cpp
   services/owed_work.cpp
   services/dependent_services.cpp
-  services/deferred_database_start.cpp
 )

@@ -6,7 +6,7 @@
 #include "app/event_binding.h"
 #include "app/main_window_created.h"
 #include "listener/listener_repair.h"
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 #include "services/service_commands.h"
 #include "services/status_report.h"
 

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "recording_shell.h"
 #include "runtime/program_values.h"
+#include "runtime/system_operations.h"
 #include "support/recording_ui.h"
 #include "support/simulated_windows.h"
 #include "support/text_compare.h"
@@ -56,7 +57,7 @@ TEST_F(ProgramRun, GoesFromSetUpThroughTheCreatedHandlerToShutdownInOrder) {
     // What the handlers leave behind for shutdown to release.
     listenerServiceName = Text("OracleOraDb11g_home1TNSListener");
     listenerImagePath = Text("C:\\oracle\\BIN\\TNSLSNR");
-    winsockStarted = true;
+    GetHostName();  // starts Windows Sockets
   };
   window.onOleUninit = [&] {
     EXPECT_TRUE(LoadingGuardUp()) << "no handler may run while the process ends";

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "listener/repair_world.h"
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 
 namespace {
 

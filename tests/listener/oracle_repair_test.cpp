@@ -5,7 +5,7 @@
 #include "listener/listener_discovery.h"
 #include "listener/listener_repair.h"
 #include "listener/repair_world.h"
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 #include "support/text_compare.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "listener/listener_repair.h"
 #include "listener/repair_world.h"
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 
 namespace {
 

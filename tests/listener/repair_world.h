@@ -8,7 +8,9 @@
 
 #include "listener/fixtures.h"
 #include "runtime/program_values.h"
+#include "runtime/system_operations.h"
 #include "support/recording_ui.h"
+#include "support/service_names.h"
 #include "support/simulated_windows.h"
 
 namespace repair {
@@ -27,18 +29,6 @@ const std::string kBackupTnsnames = kBackup + "\\tnsnames.ora";
 // start.
 inline std::string Numbered(const std::string& name) { return kBackup + "\\" + name; }
 const std::string kFirstCopies = Numbered("0001 2026-12-12 163045");
-const std::string kListener = "OracleOraDb11g_home1TNSListener";
-const std::string kDatabase = "OracleServiceORCL";
-
-// A message box as "flags caption: text", so that a whole sequence compares at once.
-inline std::string Box(const std::string& text, std::int32_t flags, const std::string& caption) {
-  return std::to_string(flags) + " " + caption + ": " + text;
-}
-inline std::vector<std::string> Shown(const RecordingUi& ui) {
-  std::vector<std::string> boxes;
-  for (const ShownMessage& m : ui.messages) boxes.push_back(Box(m.text, m.flags, m.caption));
-  return boxes;
-}
 
 const std::string kAsk = Box("是否要更改监听配置并重启服务？", 49, "询问？");
 const std::string kBackedUp = Box("旧文件备份成功 地址：【C:\\Tools\\Oracle配置备份】目录下", 0, "提示");
@@ -83,8 +73,10 @@ struct RepairWorld {
 
   RepairWorld(const std::string& listenerOra = Fixture("listener_typical.ora"),
               const std::string& tnsnamesOra = Fixture("tnsnames_aliases.ora")) {
-    runDirectory = kRun;
     windows.fileSystem.AddFolder(kRun);
+    // The tool started from kRun: its run directory.
+    windows.moduleFileName = kRun + "\\korvane.exe";
+    SetUpProcess();
     listenerServiceName = kListener;
     listenerImagePath = kImagePath;
     windows.hostName = "NEWPC";

@@ -7,5 +7,4 @@ target_sources(korvane_tests PRIVATE
   listener/repair_backup_test.cpp
   listener/oracle_layouts_test.cpp
   listener/oracle_repair_test.cpp
-  listener/oracle_registry_test.cpp
 )

@@ -2,7 +2,7 @@
 // the owed work.
 #pragma once
 
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 #include "support/recording_ui.h"
 #include "support/simulated_windows.h"
 

@@ -1,4 +1,4 @@
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,11 @@
 #include "services/clock2_ticks.h"
 #include "services/service_control.h"
 #include "support/recording_ui.h"
+#include "support/service_names.h"
 #include "support/simulated_windows.h"
 
 namespace {
 
-const std::string kListener = "OracleOraDb11g_home1TNSListener";
-const std::string kDatabase = "OracleServiceORCL";
 const std::string kStartListener = "start " + kListener;
 const std::string kStartDatabase = "start " + kDatabase;
 
@@ -24,7 +23,7 @@ using Strings = std::vector<std::string>;
 
 // The start of `name` is owed once it stops, once in the list.
 bool StartOwed(const std::string& name) {
-  return std::count_if(owedWork.begin(), owedWork.end(), [&](const OwedWork& item) {
+  return std::count_if(OwedWorkList().begin(), OwedWorkList().end(), [&](const OwedWork& item) {
            return item.kind == OwedKind::StartWhenStopped && std::string(item.service) == name;
          }) == 1;
 }
@@ -189,7 +188,7 @@ TEST_F(Poll, ArmingAgainOwesEachStartOnceAndLeavesThePollRunning) {
   ArmDeferredStart(true);
   EXPECT_TRUE(StartOwed(kListener));
   EXPECT_TRUE(StartOwed(kDatabase));
-  EXPECT_EQ(owedWork.size(), 2u);
+  EXPECT_EQ(OwedWorkList().size(), 2u);
   EXPECT_EQ(ui.events, Strings{"timer2 100"});
   EXPECT_TRUE(Armed(ui));
 }

@@ -13,11 +13,12 @@
 #include "listener/repair_world.h"
 #include "runtime/program_values.h"
 #include "services/clock2_ticks.h"
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 #include "services/service_commands.h"
 #include "services/service_control.h"
 #include "support/text_compare.h"
 #include "support/recording_ui.h"
+#include "support/service_names.h"
 #include "support/simulated_windows.h"
 
 namespace {
@@ -27,15 +28,10 @@ using Strings = std::vector<std::string>;
 const std::string kSql = "MSSQLSERVER";
 const std::string kExpress = "MSSQL$SQLEXPRESS";
 const std::string kAgent = "SQLSERVERAGENT";
-const std::string kListener = "OracleOraDb11g_home1TNSListener";
-const std::string kDatabase = "OracleServiceORCL";
 
 std::string Stop(const std::string& name) { return "control 1 " + name; }
 std::string Start(const std::string& name) { return "start " + name; }
 
-std::string Box(const std::string& text, std::int32_t flags, const std::string& caption) {
-  return std::to_string(flags) + " " + caption + ": " + text;
-}
 std::string Question(const std::string& service, const std::string& names) {
   return Box("以下服务依赖于" + service + "，将一并停止：\r\n" + names, 49, "询问？");
 }
@@ -73,11 +69,7 @@ class Dependents : public ::testing::Test {
   const Strings& Requests() const { return windows.serviceManager.requests; }
   std::int32_t State(const std::string& name) { return windows.serviceManager.StateOf(name); }
   long Count(const std::string& request) const { return std::count(Requests().begin(), Requests().end(), request); }
-  Strings Boxes() const {
-    Strings boxes;
-    for (const ShownMessage& m : ui.messages) boxes.push_back(Box(m.text, m.flags, m.caption));
-    return boxes;
-  }
+  Strings Boxes() const { return Shown(ui); }
 
   SimulatedWindows windows;
   RecordingUi ui;
@@ -127,7 +119,7 @@ TEST_F(Dependents, StopSqlWithAgentRunningStopsAgentFirstWithoutAQuestionThenSta
   EXPECT_EQ(Count(Stop(kSql)), 2);
   EXPECT_EQ(State(kSql), kSimStopPending);
   EXPECT_FALSE(ui.clock2.running) << "nothing else owed";
-  EXPECT_TRUE(owedWork.empty());
+  EXPECT_TRUE(OwedWorkList().empty());
   Run(5);
   ASSERT_EQ(State(kSql), kSimStopped);
   ASSERT_EQ(State(kExpress), kSimStopped);
@@ -208,7 +200,7 @@ TEST_F(Dependents, StartSqlWhileAgentIsStillStoppingEndsTheOwedStopAndBringsAgen
   EXPECT_EQ(Count(Start(kAgent)), 1) << "Agent comes back once it has stopped";
   EXPECT_EQ(State(kAgent), kSimRunning);
   EXPECT_FALSE(ui.clock2.running);
-  EXPECT_TRUE(owedWork.empty());
+  EXPECT_TRUE(OwedWorkList().empty());
 }
 
 TEST_F(Dependents, AChainOfTwoDependentsStopsDeepestFirstAndComesBackInStartOrder) {
@@ -251,7 +243,7 @@ TEST_F(Dependents, ADependentThatWillNotStopIsReportedOnceAfterThirtySeconds) {
                              "message " + kSql + "无法停止：依赖它的服务" + kAgent + "仍在运行。");
   const auto off = std::find(ui.events.begin(), ui.events.end(), "timer2 0");
   EXPECT_LT(off, box);
-  EXPECT_TRUE(owedWork.empty());
+  EXPECT_TRUE(OwedWorkList().empty());
   Run(100);
   EXPECT_EQ(Count(Stop(kSql)), 1);
   EXPECT_EQ(State(kSql), kSimRunning);
@@ -345,7 +337,7 @@ TEST_F(Dependents, ABoxRaisedFromATickIsShownOnceWhileFurtherTicksRunTheRestOnce
   EXPECT_EQ(Boxes(), Strings{GivenUp(kSql, kAgent)}) << "the given-up stop is not looked at again";
   EXPECT_EQ(Count(Stop(kSql)), 1);
   EXPECT_EQ(Count(Start(kDatabase)), 1) << "the start owed beside it runs once";
-  EXPECT_TRUE(owedWork.empty());
+  EXPECT_TRUE(OwedWorkList().empty());
 }
 
 // 按钮4 while a repair still owes the Oracle starts: the poll must not undo
@@ -389,7 +381,7 @@ TEST_F(Dependents, OnlyAStopOfTheSamePairEndsOwedStarts) {
       EXPECT_EQ(manager.StateOf(kDatabase), kSimRunning);
     }
     EXPECT_FALSE(ui.clock2.running);
-    EXPECT_TRUE(owedWork.empty());
+    EXPECT_TRUE(OwedWorkList().empty());
   }
 }
 
@@ -417,7 +409,7 @@ TEST(RepairWithDependents, ADependentOfTheDatabaseIsAskedForStoppedFirstAndStart
     world.ui.whileMessageOpen = [&] { manager.AdvanceTime(300); };  // the listener stops meanwhile
     RepairListener();
     world.ui.whileMessageOpen = nullptr;
-    EXPECT_EQ(repair::Shown(world.ui),
+    EXPECT_EQ(Shown(world.ui),
               (Strings{repair::kAsk, repair::kBackedUp, repair::kWarning, Question(kDatabase, kWatch)}));
     EXPECT_EQ(manager.requests, c.requests);
     for (int i = 0; i < 30 && world.ui.clock2.running; ++i) {
@@ -461,7 +453,7 @@ TEST(RepairWithDependents, KeepingTheListenersDependentsLeavesTheListenerAndSays
   manager.AddDependency("AcmeNetProbe", kListener);
   world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerCancel, kAnswerOk});
   RepairListener();
-  EXPECT_EQ(repair::Shown(world.ui),
+  EXPECT_EQ(Shown(world.ui),
             (Strings{repair::kAsk, repair::kBackedUp, Question(kListener, "AcmeNetProbe"),
                      Box("监听配置文件已修改，但无法停止监听服务" + kListener + "，请手动重启该服务。", 16, "监听修改失败")}));
   EXPECT_TRUE(manager.requests.empty());

@@ -7,11 +7,11 @@
 
 #include "runtime/program_values.h"
 #include "support/recording_ui.h"
+#include "support/service_names.h"
 #include "support/simulated_windows.h"
 
 namespace {
 
-const std::string kListener = "OracleOraDb11g_home1TNSListener";
 
 struct Command {
   const char* button;

@@ -9,11 +9,11 @@
 #include "runtime/program_values.h"
 #include "services/service_control.h"
 #include "support/recording_ui.h"
+#include "support/service_names.h"
 #include "support/simulated_windows.h"
 
 namespace {
 
-const std::string kListener = "OracleOraDb11g_home1TNSListener";
 const std::string kServices[4] = {"MSSQLSERVER", "MSSQL$SQLEXPRESS", kListener, "OracleServiceORCL"};
 
 // The entries as the user has always seen them, for states 0 to 6.

@@ -47,3 +47,13 @@ void RecordingUi::SetStatusText(TextView text) {
   events.push_back("status");
   statusTexts.emplace_back(text);
 }
+
+std::string Box(const std::string& text, std::int32_t flags, const std::string& caption) {
+  return std::to_string(flags) + " " + caption + ": " + text;
+}
+
+std::vector<std::string> Shown(const RecordingUi& ui) {
+  std::vector<std::string> boxes;
+  for (const ShownMessage& m : ui.messages) boxes.push_back(Box(m.text, m.flags, m.caption));
+  return boxes;
+}

@@ -49,3 +49,8 @@ class RecordingUi : public UserInterface {
  private:
   std::deque<std::int32_t> answers_;
 };
+
+// A message box as "flags caption: text", so that a whole sequence compares
+// at once; and every box shown so, in order.
+std::string Box(const std::string& text, std::int32_t flags, const std::string& caption);
+std::vector<std::string> Shown(const RecordingUi& ui);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/program.h"
 #include "runtime/function_binding.h"
-#include "runtime/program_values.h"
 
 namespace {
 
@@ -57,14 +57,7 @@ SimulatedWindows::~SimulatedWindows() {
   // Each simulated Windows is one run of the process: nothing it bound or
   // set survives into the next test.
   ReleaseBoundLibraries();
-  listenerServiceName.clear();
-  listenerImagePath.clear();
-  databaseServiceName = "OracleServiceORCL";
-  runDirectory.clear();
-  winsockStarted = false;
-  owedWork.clear();
-  owedPollArmed = false;
-  dependentsStoppedByTool.clear();
+  ResetProgram();
   InstallPlatform(nullptr);
   EXPECT_TRUE(openHandles.empty()) << openHandles.size() << " handle(s) left open";
 }

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "platform/platform_win.h"
 #include "runtime/function_binding.h"
 #include "runtime/program_values.h"
-#include "services/deferred_database_start.h"
+#include "services/owed_work.h"
 #include "services/service_commands.h"
 #include "services/service_control.h"
 #include "services/status_report.h"
@@ -136,11 +137,8 @@ class ServicesWin : public ::testing::Test {
       if (QueryServiceState(name) == kServiceRunning) SendServiceControl(name, kServiceControlStop);
       EXPECT_EQ(WatchUntil(name, kServiceStopped).back(), kServiceStopped) << name;
     }
-    listenerServiceName.clear();
-    owedWork.clear();
-    owedPollArmed = false;
-    dependentsStoppedByTool.clear();
     ReleaseBoundLibraries();
+    ResetProgram();
     InstallPlatform(nullptr);
   }
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-#include "listener/oracle_registry.h"
+#include "runtime/registry.h"
 #include "platform/platform_win.h"
 #include "support/text_compare.h"
 #include "runtime/system_operations.h"
