@@ -3,13 +3,17 @@
 # renamed from OLDPC to NEWPC whose Oracle listener configuration still
 # names OLDPC (scripts/demo-machine.sh prepares it).
 #
-#   bash scripts/demo.sh [--oracle19c | --oracle21c] [build dir]
+#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod] [build dir]
 #
 # --oracle19c lays the machine out as an Oracle 19c server of today (listener
 # OracleOraDB19Home1TNSListener, database OracleServicePROD, the network
 # files in the folder TNS_ADMIN names, outside the home, and a stale
 # listener.ora left in the home); --oracle21c as a 21c XE server with a
-# read-only home. The same as KORVANE_DEMO_LAYOUT=oracle19c or oracle21c.
+# read-only home. --sqlnamed lays it out as a SQL Server with named instances
+# only (SQL2019 with its Agent, REPORTS on manual start, OLD2008 disabled,
+# the Windows Internal Database); --sqlprod with MSSQLSERVER and the named
+# instance PROD and no Express; both keep the 11g server's Oracle half. The
+# same as KORVANE_DEMO_LAYOUT=oracle19c, oracle21c, sqlnamed or sqlprod.
 #
 # With a display ($DISPLAY set) the real korvane.exe opens there, on the
 # demo machine, with the host name NEWPC: answer its start-up notice, watch
@@ -30,12 +34,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 case "${1:-}" in
-  --oracle19c | --oracle21c)
+  --oracle19c | --oracle21c | --sqlnamed | --sqlprod)
     export KORVANE_DEMO_LAYOUT=${1#--}
     shift
     ;;
   --*)
-    echo "usage: $0 [--oracle19c | --oracle21c] [build dir]" >&2
+    echo "usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod] [build dir]" >&2
     exit 2
     ;;
 esac

@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
   for (const char* name : demo::Machine().serviceNames)
     if (!demo::StartAndWait(name, kServiceTimeoutMs)) return Fail(std::string(name) + " does not run");
 
-  e2e::ToolRun tool(exe, demo::Machine().serviceNames[demo::kListener], demo::Machine().serviceNames[demo::kDatabase]);
+  const demo::Layout& machine = demo::Machine();
+  e2e::ToolRun tool(exe, machine.serviceNames[demo::kListener], machine.serviceNames[demo::kDatabase],
+                    {machine.serviceNames[demo::kSqlServer], machine.serviceNames[demo::kSqlExpress]});
   std::string problem;
   if (!tool.Started() || !tool.OpenMainWindow(&problem)) return Fail("korvane.exe: " + problem);
   e2e::States shown{};

@@ -29,6 +29,28 @@ bool HoldsIcon(HWND box) {
   return false;
 }
 
+// One WM_GETTEXT into a buffer with room to spare: asking for the length
+// first and the text then would cut a text that grew in between, as the
+// status text does whenever a state word gets longer.
+std::string TextOfStatusBox(HWND statusBox) {
+  std::string text(4096, '\0');
+  DWORD_PTR copied = 0;
+  if (SendMessageTimeoutA(statusBox, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                          5000, &copied) == 0)
+    return std::string();
+  // Across processes Wine counts the copy in characters, not bytes, so the
+  // count would cut a Chinese text short: the text ends at its zero byte.
+  (void)copied;
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+HWND StatusBoxOf(HWND window) {
+  for (HWND child : gui::Children(window))
+    if (gui::ClassOf(child) == "Edit") return child;
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<int> StatusTrail::PathOf(int which) const {
@@ -38,16 +60,35 @@ std::vector<int> StatusTrail::PathOf(int which) const {
   return path;
 }
 
-ToolRun::ToolRun(const std::string& exe, const std::string& listenerName, const std::string& databaseName)
+ToolRun::ToolRun(const std::string& exe, const std::string& listenerName, const std::string& databaseName,
+                 const SqlNames& sqlNames)
     : process_(new gui::Process("\"" + exe + "\"", FolderOf(exe))),
       listenerName_(listenerName),
-      databaseName_(databaseName) {}
+      databaseName_(databaseName),
+      sqlNames_(sqlNames) {}
 
-bool ToolRun::OpenMainWindow(std::string* problem) {
+bool ToolRun::OpenMainWindow(std::string* problem, std::string* statusDuringNotice) {
   const gui::MessageBoxView notice = WaitForBox(kAppearTimeoutMs);
   if (notice.box == nullptr || notice.caption != "提示") {
     *problem = notice.box == nullptr ? "no start-up notice" : "first box is not the notice: " + Shown(notice.caption);
     return false;
+  }
+  if (statusDuringNotice != nullptr) {
+    // MainWindow exists, hidden, behind the notice.
+    HWND box = nullptr;
+    const bool written = gui::WaitFor(
+        [&] {
+          for (HWND window : gui::TopLevelWindows(Id(), false))
+            if (gui::ClassOf(window) == kMainWindowClass && (box = StatusBoxOf(window)) != nullptr)
+              return !(*statusDuringNotice = TextOfStatusBox(box)).empty();
+          return false;
+        },
+        kBoxTimeoutMs);
+    if (!written) {
+      *problem = box == nullptr ? "no hidden MainWindow with a status box behind the notice"
+                                : "the status box stays empty while the notice is open";
+      return false;
+    }
   }
   if (!Answer(notice, IDOK)) {
     *problem = "the start-up notice does not close";
@@ -58,8 +99,7 @@ bool ToolRun::OpenMainWindow(std::string* problem) {
     *problem = "MainWindow did not appear";
     return false;
   }
-  for (HWND child : gui::Children(window_))
-    if (gui::ClassOf(child) == "Edit") statusBox_ = child;
+  statusBox_ = StatusBoxOf(window_);
   if (statusBox_ == nullptr) {
     *problem = "MainWindow has no status box";
     return false;
@@ -77,23 +117,11 @@ bool ToolRun::OpenMainWindow(std::string* problem) {
   return true;
 }
 
-std::string ToolRun::Status() const {
-  // One WM_GETTEXT into a buffer with room to spare: asking for the length
-  // first and the text then would cut a text that grew in between, as the
-  // status text does whenever a state word gets longer.
-  std::string text(4096, '\0');
-  DWORD_PTR copied = 0;
-  if (SendMessageTimeoutA(statusBox_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
-                          5000, &copied) == 0)
-    return std::string();
-  // Across processes Wine counts the copy in characters, not bytes, so the
-  // count would cut a Chinese text short: the text ends at its zero byte.
-  (void)copied;
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
+std::string ToolRun::Status() const { return TextOfStatusBox(statusBox_); }
 
-bool ToolRun::ShownStates(States* states) const { return ParseStatus(Status(), listenerName_, states, databaseName_); }
+bool ToolRun::ShownStates(States* states) const {
+  return ParseStatus(Status(), listenerName_, states, databaseName_, sqlNames_);
+}
 
 bool ToolRun::Click(const std::string& caption) {
   for (HWND child : gui::Children(window_)) {
@@ -135,7 +163,7 @@ StatusTrail ToolRun::WatchStatus(const std::function<bool(const States&)>& done,
     if (trail.texts.empty() || trail.texts.back() != text) {
       trail.texts.push_back(text);
       States states{};
-      if (ParseStatus(text, listenerName_, &states, databaseName_)) {
+      if (ParseStatus(text, listenerName_, &states, databaseName_, sqlNames_)) {
         trail.states.push_back(states);
         if (done(states)) {
           trail.reached = true;

@@ -34,9 +34,9 @@ class ToolRun {
  public:
   // Starts `exe` (a Windows path) in its own folder; the tool is ended when
   // the object goes, if it still runs. The status box is read as naming
-  // these two Oracle services.
+  // these two Oracle services and these two SQL Server services.
   ToolRun(const std::string& exe, const std::string& listenerName,
-          const std::string& databaseName = kDefaultDatabaseName);
+          const std::string& databaseName = kDefaultDatabaseName, const SqlNames& sqlNames = kDefaultSqlNames);
 
   bool Started() const { return process_->Started(); }
   bool Running() { return process_->Running(); }
@@ -44,8 +44,10 @@ class ToolRun {
 
   // Answers the start-up notice with OK and waits for MainWindow to show the
   // status of the services named at construction. False, with `problem`
-  // saying what was missing, on timeout.
-  bool OpenMainWindow(std::string* problem);
+  // saying what was missing, on timeout. `statusDuringNotice`, when given,
+  // receives what the status box of the still hidden MainWindow holds while
+  // the notice is open, once 时钟1 has written it.
+  bool OpenMainWindow(std::string* problem, std::string* statusDuringNotice = nullptr);
   HWND Window() const { return window_; }
   HWND StatusBox() const { return statusBox_; }
   std::string Status() const;
@@ -72,6 +74,7 @@ class ToolRun {
   std::unique_ptr<gui::Process> process_;
   std::string listenerName_;
   std::string databaseName_;
+  SqlNames sqlNames_;
   HWND window_ = nullptr;
   HWND statusBox_ = nullptr;
 };

@@ -2,21 +2,23 @@
 // (scripts/demo-machine.sh):
 //
 //   korvane_demo_machine [--layout <name>] install
-//       installs the four services of the layout, puts its listener.ora and
-//       tnsnames.ora (naming the host OLDPC, from demo/files) in place,
-//       starts all four services and waits until they run. The service
-//       programs are taken from beside this program.
+//       installs the four services of the layout (and its further SQL
+//       Server services), puts its listener.ora and tnsnames.ora (naming
+//       the host OLDPC, from demo/files) in place, starts every service that
+//       is not disabled and waits until they run. The service programs are
+//       taken from beside this program.
 //   korvane_demo_machine [--layout <name>] start
-//       starts the four services (if they do not run yet) and waits until
-//       they run: after a restart of the prefix, which starts them itself
+//       starts those services (if they do not run yet) and waits until they
+//       run: after a restart of the prefix, which starts the automatic ones
 //   korvane_demo_machine [--layout <name>] remove
-//       stops and deletes the four services
+//       stops and deletes the services of the layout
 //   korvane_demo_machine layouts
 //       lists the layouts
 //
 // The layout is "oracle11g" unless one is named. Exit code 0 on success.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "demo_machine_win.h"
 
@@ -33,11 +35,10 @@ std::string OwnFolder() {
 }
 
 int Start() {
-  for (const char* name : demo::Machine().serviceNames) {
-    if (!demo::StartAndWait(name, kStartWaitMs)) {
-      std::fprintf(stderr, "%s did not start\n", name);
-      return 1;
-    }
+  std::string error;
+  if (!demo::StartLayoutServices(kStartWaitMs, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
   }
   return 0;
 }
@@ -72,6 +73,8 @@ int Install() {
   std::printf("layout: %s (%s)\n", machine.name, machine.description);
   std::printf("services: %s, %s, %s, %s (running)\n", machine.serviceNames[0], machine.serviceNames[1],
               machine.serviceNames[2], machine.serviceNames[3]);
+  for (const demo::MoreService& more : machine.moreServices)
+    std::printf("          %s (%s)\n", more.name, more.startType == SERVICE_DISABLED ? "disabled" : "running");
   std::printf("listener image path: %s\n", machine.listenerImagePath);
   std::printf("configuration: %s\n               %s\n", machine.listenerOraPath, machine.tnsnamesOraPath);
   if (machine.tnsAdmin != nullptr)
@@ -84,9 +87,11 @@ int Install() {
 
 int Remove() {
   int result = 0;
-  for (const char* name : demo::Machine().serviceNames) {
-    if (!demo::RemoveService(name)) {
-      std::fprintf(stderr, "cannot remove %s\n", name);
+  // Dependents first: an Agent goes before its instance.
+  const std::vector<const char*> services = demo::LayoutServices();
+  for (auto name = services.rbegin(); name != services.rend(); ++name) {
+    if (!demo::RemoveService(*name)) {
+      std::fprintf(stderr, "cannot remove %s\n", *name);
       result = 1;
     }
   }

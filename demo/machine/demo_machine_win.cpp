@@ -1,6 +1,7 @@
 #include "demo_machine_win.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace demo {
 
@@ -19,6 +20,10 @@ std::string ListenerProgram() { return std::string(Machine().listenerImagePath) 
 std::string ListenerArguments() { return std::string(Machine().listenerImagePath) + ".args"; }
 
 constexpr DWORD kStopWaitMs = 30000;
+
+// The further SQL Server services start and stop in a second, as the
+// instances a scenario does not watch.
+constexpr Delays kMoreServiceDelays = {1000, 1000};
 
 class Manager {
  public:
@@ -68,15 +73,26 @@ bool CopyInto(const std::string& from, const std::string& to, std::string* error
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
+std::string DelaysAndLog(const Delays& delays, const char* name) {
+  return std::to_string(delays.startMs) + " " + std::to_string(delays.stopMs) + " " + LogPath(name);
+}
+
+// What SQL Server setup puts after the program: -s and the instance name,
+// which is the service's without MSSQL$ (MSSQLSERVER for the default one).
+std::string InstanceArgument(const std::string& service) {
+  const std::string named = "MSSQL$";
+  return "-s" + (service.compare(0, named.size(), named) == 0 ? service.substr(named.size()) : service);
+}
+
 // What the service manager starts: the program and, but for the listener,
 // its delays and log file on the command line.
 std::string ImagePath(ServiceIndex which, const Delays& delays) {
-  const std::string arguments = " " + std::to_string(delays.startMs) + " " + std::to_string(delays.stopMs) + " " +
-                                LogPath(Machine().serviceNames[which]);
+  const char* name = Machine().serviceNames[which];
+  const std::string arguments = " " + DelaysAndLog(delays, name);
   switch (which) {
     case kSqlServer:
     case kSqlExpress:
-      return Quoted(kSqlProgram) + arguments;
+      return Quoted(kSqlProgram) + " " + InstanceArgument(name) + arguments;
     case kListener:
       return Machine().listenerImagePath;
     case kDatabase:
@@ -100,16 +116,61 @@ std::string WindowsPath(const std::string& path) {
   return windows;
 }
 
+namespace {
+
+bool InstallMoreService(const MoreService& more, std::string* error) {
+  Manager manager;
+  if (manager.get() == nullptr) return Fail(error, "cannot open the service manager");
+  std::string imagePath = Quoted(more.program) + " ";
+  if (more.arguments[0] != '\0') imagePath += std::string(more.arguments) + " ";
+  imagePath += DelaysAndLog(kMoreServiceDelays, more.name);
+  // lpDependencies: a list of names, each ended by a zero, and an empty one.
+  const std::string dependencies = more.dependsOn != nullptr ? std::string(more.dependsOn) + '\0' : std::string();
+  SC_HANDLE service = CreateServiceA(manager.get(), more.name, more.name, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                                     more.startType, SERVICE_ERROR_IGNORE, imagePath.c_str(), nullptr, nullptr,
+                                     more.dependsOn != nullptr ? dependencies.c_str() : nullptr, nullptr, nullptr);
+  if (service == nullptr) return Fail(error, std::string("cannot create the service ") + more.name);
+  CloseServiceHandle(service);
+  return true;
+}
+
+}  // namespace
+
 bool InstallServices(const Programs& programs, const Delays (&delays)[4], std::string* error) {
-  for (const char* name : Machine().serviceNames)
-    if (!RemoveService(name)) return Fail(error, std::string("cannot remove the earlier service ") + name);
+  // Dependents first: an Agent goes before its instance.
+  const std::vector<const char*> services = LayoutServices();
+  for (auto name = services.rbegin(); name != services.rend(); ++name)
+    if (!RemoveService(*name)) return Fail(error, std::string("cannot remove the earlier service ") + *name);
   if (!CopyInto(programs.testService, kSqlProgram, error) || !CopyInto(programs.testService, DatabaseProgram(), error) ||
       !CopyInto(programs.listenerStandIn, ListenerProgram(), error))
     return false;
+  for (const MoreService& more : Machine().moreServices)
+    if (!CopyInto(programs.testService, more.program, error)) return false;
   if (!programs.pausableService.empty() && !CopyInto(programs.pausableService, kPausableProgram, error)) return false;
   if (!MakeFolders(kLogFolder)) return Fail(error, "cannot create the log folder");
   for (int i = 0; i < 4; ++i)
     if (!InstallService(static_cast<ServiceIndex>(i), delays[i], error)) return false;
+  for (const MoreService& more : Machine().moreServices)
+    if (!InstallMoreService(more, error)) return false;
+  return true;
+}
+
+std::vector<const char*> LayoutServices() {
+  std::vector<const char*> names(std::begin(Machine().serviceNames), std::end(Machine().serviceNames));
+  for (const MoreService& more : Machine().moreServices) names.push_back(more.name);
+  return names;
+}
+
+bool StartLayoutServices(DWORD timeoutMs, std::string* error) {
+  for (const char* name : LayoutServices()) {
+    bool disabled = false;
+    for (const MoreService& more : Machine().moreServices)
+      disabled = disabled || (std::string(more.name) == name && more.startType == SERVICE_DISABLED);
+    if (!disabled && !StartAndWait(name, timeoutMs)) {
+      if (error != nullptr) *error = std::string(name) + " did not start";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -121,9 +182,10 @@ bool InstallService(ServiceIndex which, const Delays& delays, std::string* error
   Manager manager;
   if (manager.get() == nullptr) return Fail(error, "cannot open the service manager");
   const std::string imagePath = ImagePath(which, delays);
+  const DWORD startType = which == kSqlServer || which == kSqlExpress ? Machine().sqlStartTypes[which] : SERVICE_AUTO_START;
   SC_HANDLE service = CreateServiceA(manager.get(), name, name, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                                     SERVICE_AUTO_START, SERVICE_ERROR_IGNORE, imagePath.c_str(), nullptr, nullptr,
-                                     nullptr, nullptr, nullptr);
+                                     startType, SERVICE_ERROR_IGNORE, imagePath.c_str(), nullptr, nullptr, nullptr,
+                                     nullptr, nullptr);
   if (service == nullptr) return Fail(error, std::string("cannot create the service ") + name);
   CloseServiceHandle(service);
   return true;
@@ -133,8 +195,7 @@ bool InstallAgent(const Delays& delays, std::string* error) {
   if (!RemoveService(kAgentName)) return Fail(error, "cannot remove the earlier SQLSERVERAGENT");
   Manager manager;
   if (manager.get() == nullptr) return Fail(error, "cannot open the service manager");
-  const std::string imagePath = Quoted(kSqlProgram) + " " + std::to_string(delays.startMs) + " " +
-                                std::to_string(delays.stopMs) + " " + LogPath(kAgentName);
+  const std::string imagePath = Quoted(kSqlProgram) + " " + DelaysAndLog(delays, kAgentName);
   // lpDependencies: a list of names, each ended by a zero, and an empty one.
   const std::string dependencies = std::string(Machine().serviceNames[kSqlServer]) + '\0';
   SC_HANDLE service = CreateServiceA(manager.get(), kAgentName, "SQL Server Agent (MSSQLSERVER)", SERVICE_ALL_ACCESS,
@@ -240,7 +301,7 @@ std::string RequestLog() {
 }
 
 void ClearLogs() {
-  for (const char* name : Machine().serviceNames) DeleteFileA(LogPath(name).c_str());
+  for (const char* name : LayoutServices()) DeleteFileA(LogPath(name).c_str());
   DeleteFileA(LogPath(kAgentName).c_str());
   DeleteFileA((std::string(kLogFolder) + "\\requests.log").c_str());
 }

@@ -1,6 +1,6 @@
 // The demo machine: a Wine prefix made to look like a database server that
-// has been given a new host name. SQL Server (MSSQLSERVER, MSSQL$SQLEXPRESS),
-// an Oracle listener whose image path points into an Oracle home, and the
+// has been given a new host name. SQL Server (MSSQLSERVER, MSSQL$SQLEXPRESS,
+// or the named instances of a layout), an Oracle listener whose image path points into an Oracle home, and the
 // Oracle database service, all played by the test service program; the
 // Oracle home holds NETWORK\ADMIN\listener.ora and tnsnames.ora.
 //
@@ -23,6 +23,18 @@ namespace demo {
 
 // The four services in the order of the tool's status report.
 enum ServiceIndex { kSqlServer, kSqlExpress, kListener, kDatabase };
+
+// A SQL Server service of a layout beyond the two that the status report
+// shows: an instance the tool leaves alone, or an instance's Agent. Played
+// by the test service program, copied to `program`; started when the
+// machine is installed unless it is disabled.
+struct MoreService {
+  const char* name;
+  const char* program;
+  const char* arguments;  // before the delays, as SQL Server writes them ("-sOLD2008"), or ""
+  DWORD startType;        // SERVICE_AUTO_START, SERVICE_DEMAND_START or SERVICE_DISABLED
+  const char* dependsOn;  // the service it needs running (an Agent its instance), or null
+};
 
 // How long a service takes to reach running and stopped: long enough that
 // the status report shows the pending states.
@@ -60,6 +72,11 @@ struct Layout {
   // a file in demo/files left as <home>\NETWORK\ADMIN\listener.ora, which
   // the listener does not read (it must stay as it is).
   const char* decoyFile = nullptr;
+  // How the two SQL Server services of the status report start (whatever
+  // that is, the machine starts them when it is installed), and the layout's
+  // further SQL Server services.
+  DWORD sqlStartTypes[2] = {SERVICE_AUTO_START, SERVICE_AUTO_START};
+  std::vector<MoreService> moreServices = {};
 };
 
 // Every layout (layouts.cpp), the first being the one in use until another
@@ -86,7 +103,8 @@ std::string WindowsPath(const std::string& path);
 
 // Copies the programs into their places on drive C: and installs the four
 // services of the layout in use (stopped; started automatically when the
-// prefix boots, as on a database server) with `delays`, replacing any
+// prefix boots, as on a database server, unless the layout starts one on
+// demand) with `delays`, and the layout's further services, replacing any
 // earlier installation. False with `error` set when something could not be done.
 bool InstallServices(const Programs& programs, const Delays (&delays)[4], std::string* error);
 // Installs one service again, with its program as InstallServices has
@@ -103,6 +121,11 @@ extern const char kAgentName[];
 bool InstallAgent(const Delays& delays, std::string* error);
 // Stops (waiting for stopped) and deletes the service; true once it is gone.
 bool RemoveService(const char* name);
+// Every service of the layout in use: the four, then the further ones.
+std::vector<const char*> LayoutServices();
+// Starts every service of the layout that is not disabled and waits up to
+// `timeoutMs` for each to run. False, naming it in `error`, when one does not.
+bool StartLayoutServices(DWORD timeoutMs, std::string* error);
 
 // The service manager's state of the service (SERVICE_STOPPED ...), 0 when
 // it does not exist (or the manager fails five times in a row).
@@ -117,8 +140,9 @@ bool Control(const char* name, DWORD control);
 // The control codes the service program received, as its log holds them
 // ("control 1\n" per stop); emptied by ClearLogs.
 std::string LogOf(const char* name);
-// The controls of every service in the order they came
-// ("SQLSERVERAGENT control 1\n" ...); emptied by ClearLogs.
+// The starts and controls of every service in the order they came
+// ("MSSQL$SQL2019 start\n", "SQLSERVERAGENT control 1\n" ...); a start is
+// logged when the service program begins to run. Emptied by ClearLogs.
 std::string RequestLog();
 void ClearLogs();
 

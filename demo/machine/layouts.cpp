@@ -70,12 +70,60 @@ const Layout kOracle21c = {
     "listener_stale.ora",
 };
 
+// SQL Server as many servers run it: named instances only, no MSSQLSERVER
+// and no Express. SQL2019 starts with Windows and has its Agent, REPORTS is
+// started by hand, OLD2008 is left disabled after an upgrade, and the
+// Windows Internal Database of a role such as WSUS runs beside them. The
+// Oracle half is the 11g server's.
+const Layout kSqlNamed = {
+    "sqlnamed",
+    "SQL Server named instances only: SQL2019 with its Agent, REPORTS on manual start, OLD2008 disabled, the "
+    "Windows Internal Database; Oracle 11g R2",
+    {"MSSQL$SQL2019", "MSSQL$REPORTS", "OracleOraDb11g_home1TNSListener", "OracleServiceORCL"},
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\BIN\\TNSLSNR",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\NETWORK\\ADMIN\\listener.ora",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\NETWORK\\ADMIN\\tnsnames.ora",
+    "listener.ora",
+    "tnsnames.ora",
+    {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    {SERVICE_AUTO_START, SERVICE_DEMAND_START},
+    {
+        {"SQLAgent$SQL2019", "C:\\Program Files\\Microsoft SQL Server\\MSSQL15.SQL2019\\MSSQL\\Binn\\SQLAGENT.EXE", "",
+         SERVICE_AUTO_START, "MSSQL$SQL2019"},
+        {"MSSQL$OLD2008", "C:\\Program Files\\Microsoft SQL Server\\MSSQL10_50.OLD2008\\MSSQL\\Binn\\sqlservr.exe",
+         "-sOLD2008", SERVICE_DISABLED, nullptr},
+        {"MSSQL$MICROSOFT##WID", "C:\\Windows\\WID\\Binn\\sqlservr.exe", "-sMICROSOFT##WID", SERVICE_AUTO_START,
+         nullptr},
+    },
+};
+
+// The default instance beside a named one, PROD, and no Express. The
+// Oracle half is the 11g server's.
+const Layout kSqlProd = {
+    "sqlprod",
+    "SQL Server's default instance and the named instance PROD, no Express; Oracle 11g R2",
+    {"MSSQLSERVER", "MSSQL$PROD", "OracleOraDb11g_home1TNSListener", "OracleServiceORCL"},
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\BIN\\TNSLSNR",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\NETWORK\\ADMIN\\listener.ora",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\NETWORK\\ADMIN\\tnsnames.ora",
+    "listener.ora",
+    "tnsnames.ora",
+    {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
+};
+
 const Layout* inUse = nullptr;
 
 }  // namespace
 
 const std::vector<const Layout*>& Layouts() {
-  static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c};
+  static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c, &kSqlNamed,
+                                                             &kSqlProd};
   return layouts;
 }
 

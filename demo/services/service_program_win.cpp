@@ -23,14 +23,19 @@ void Append(const std::string& path, const std::string& line) {
   std::fclose(log);
 }
 
+// The requests of every service in one log beside the service's own, in
+// the order they came.
+void LogRequest(const std::string& request) {
+  const std::string path = logPath_;
+  const std::string::size_type folder = path.find_last_of('\\');
+  if (folder != std::string::npos) Append(path.substr(0, folder) + "\\requests.log", serviceName_ + (" " + request));
+}
+
 void LogControl(DWORD control) {
   if (logPath_ == nullptr) return;
   const std::string code = "control " + std::to_string(control) + "\n";
   Append(logPath_, code);
-  // The requests of every service in one log beside it, in the order they came.
-  const std::string path = logPath_;
-  const std::string::size_type folder = path.find_last_of('\\');
-  if (folder != std::string::npos) Append(path.substr(0, folder) + "\\requests.log", serviceName_ + (" " + code));
+  LogRequest(code);
 }
 
 DWORD WINAPI Handler(DWORD control, DWORD, void*, void*) {
@@ -46,6 +51,7 @@ DWORD WINAPI Handler(DWORD control, DWORD, void*, void*) {
 
 void WINAPI ServiceMain(DWORD argc, char** argv) {
   if (argc > 0 && argv[0] != nullptr) lstrcpynA(serviceName_, argv[0], sizeof serviceName_);
+  if (logPath_ != nullptr) LogRequest("start\n");
   statusHandle_ = RegisterServiceCtrlHandlerExA(argc > 0 ? argv[0] : "", Handler, nullptr);
   if (statusHandle_ == nullptr) return;
   behaviour_.run();

@@ -25,7 +25,8 @@ DWORD CurrentState();
 
 // Runs the service dispatcher; every control code is appended to `logPath`
 // (none when null), and as "<service name> control N" to requests.log in
-// the same folder, which all services share. The program's exit code: 0 when the dispatcher ran.
+// the same folder, which all services share; so is "<service name> start"
+// when the service begins to run. The program's exit code: 0 when the dispatcher ran.
 // An own-process service: the dispatcher ignores the name, so one program
 // serves under whatever name it was installed.
 int Run(const Behaviour& behaviour, const char* logPath);

@@ -3,7 +3,9 @@
 // service name.
 //
 // Command line (from the service's image path):
-//   test_service.exe <start ms> <stop ms> [<log file>]
+//   test_service.exe [-<switch> ...] <start ms> <stop ms> [<log file>]
+// Leading switches, such as the -s<instance> that SQL Server's services
+// carry, are passed over.
 // It reports START_PENDING, waits <start ms>, reports RUNNING; on the stop
 // control it reports STOP_PENDING, waits <stop ms>, reports STOPPED. The
 // delays let a test see each pending state. Every control code it receives
@@ -44,8 +46,13 @@ DWORD Control(DWORD control) {
 }  // namespace
 
 int TestServiceMain(int argc, char** argv) {
+  while (argc > 1 && argv[1][0] == '-') {
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: test_service <start ms> <stop ms> [<log file>]\n");
+    std::fprintf(stderr, "usage: test_service [-<switch> ...] <start ms> <stop ms> [<log file>]\n");
     return 2;
   }
   startDelay = static_cast<DWORD>(std::strtoul(argv[1], nullptr, 10));

@@ -11,5 +11,6 @@ constexpr const char* kStartupNoticeCaption = "提示";
 constexpr int kStartupNoticeFlags = kOkInformation;
 
 // Turns on the control skin, shows the start-up notice (modal: the timers
-// keep ticking while it is open) and then finds the listener service.
+// keep ticking while it is open), then settles the SQL Server instances
+// of the two SQL lines and last finds the listener service.
 void MainWindowCreated();

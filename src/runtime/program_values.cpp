@@ -2,14 +2,22 @@
 
 namespace {
 constexpr const char* kDatabaseServiceAtStart = "OracleServiceORCL";
+// SQL Server's default instance and Express's: what the SQL half of the
+// tool has always shown.
+constexpr const char* kFirstSqlServiceAtStart = "MSSQLSERVER";
+constexpr const char* kSecondSqlServiceAtStart = "MSSQL$SQLEXPRESS";
 }  // namespace
 
 Text listenerServiceName;
 Text listenerImagePath;
 Text databaseServiceName = kDatabaseServiceAtStart;
+Text firstSqlServiceName = kFirstSqlServiceAtStart;
+Text secondSqlServiceName = kSecondSqlServiceAtStart;
 
 void ResetProgramValues() {
   listenerServiceName.clear();
   listenerImagePath.clear();
   databaseServiceName = kDatabaseServiceAtStart;
+  firstSqlServiceName = kFirstSqlServiceAtStart;
+  secondSqlServiceName = kSecondSqlServiceAtStart;
 }

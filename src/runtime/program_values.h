@@ -16,5 +16,12 @@ extern Text listenerImagePath;
 // discovery settles it, once, at start-up.
 extern Text databaseServiceName;
 
+// The SQL Server services that the status report's two SQL lines show and
+// 按钮1 and 按钮3 act on, in the order of the lines: MSSQLSERVER and
+// MSSQL$SQLEXPRESS until discovery settles them, once, at start-up (a slot
+// whose service is not installed goes to a named instance that is).
+extern Text firstSqlServiceName;
+extern Text secondSqlServiceName;
+
 // Puts the values above back to what they are when the program starts.
 void ResetProgramValues();

@@ -4,6 +4,7 @@
 
 #include "platform/user_interface.h"
 #include "services/service_control.h"
+#include "services/sql_instances.h"
 
 namespace {
 
@@ -28,10 +29,9 @@ bool IsSqlAgent(TextView name) {
 // The Agent of the SQL Server instance whose service this is, or the empty
 // text: SQLSERVERAGENT for MSSQLSERVER, SQLAgent$name for MSSQL$name.
 Text AgentOf(TextView service) {
-  constexpr TextView kNamedInstance = "MSSQL$";
-  if (SameIgnoringCase(service, "MSSQLSERVER")) return "SQLSERVERAGENT";
-  if (service.size() > kNamedInstance.size() && StartsWithIgnoringCase(service, kNamedInstance))
-    return JoinTexts("SQLAgent$", service.substr(kNamedInstance.size()));
+  if (SameIgnoringCase(service, kSqlDefaultInstanceService)) return "SQLSERVERAGENT";
+  if (service.size() > kSqlNamedInstancePrefix.size() && StartsWithIgnoringCase(service, kSqlNamedInstancePrefix))
+    return JoinTexts("SQLAgent$", service.substr(kSqlNamedInstancePrefix.size()));
   return Text();
 }
 

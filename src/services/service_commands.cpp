@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr const char* kSqlServer = "MSSQLSERVER";
-constexpr const char* kSqlExpress = "MSSQL$SQLEXPRESS";
-
 // The cursor stays a wait cursor after a refused request: the user's only
 // sign, besides the status report, that the pair did not both go through.
 void StartPair(ServicePair pair, TextView first, TextView second) {
@@ -33,9 +30,10 @@ void StopPair(ServicePair pair, TextView first, TextView second) {
 
 }  // namespace
 
-void StartSqlServices() { StartPair(ServicePair::Sql, kSqlServer, kSqlExpress); }
+// The services of the two SQL lines, in their order.
+void StartSqlServices() { StartPair(ServicePair::Sql, firstSqlServiceName, secondSqlServiceName); }
 
-void StopSqlServices() { StopPair(ServicePair::Sql, kSqlServer, kSqlExpress); }
+void StopSqlServices() { StopPair(ServicePair::Sql, firstSqlServiceName, secondSqlServiceName); }
 
 // The listener's name is read at the click: empty until discovery has run.
 void StartOracleServices() { StartPair(ServicePair::Oracle, listenerServiceName, databaseServiceName); }

@@ -10,9 +10,10 @@
 // the tool stopped, and ends the pair's owed stops.
 #pragma once
 
-// 按钮1: starts MSSQLSERVER, then MSSQL$SQLEXPRESS.
+// 按钮1: starts the SQL Server service of the status report's first SQL
+// line (firstSqlServiceName), then that of the second.
 void StartSqlServices();
-// 按钮3: stops MSSQLSERVER, then MSSQL$SQLEXPRESS.
+// 按钮3: stops them, in the same order.
 void StopSqlServices();
 // 按钮2: starts the listener, then the database service.
 void StartOracleServices();

@@ -4,4 +4,5 @@ target_sources(korvane_core PRIVATE
   services/service_commands.cpp
   services/owed_work.cpp
   services/dependent_services.cpp
+  services/sql_instances.cpp
 )

@@ -3,6 +3,7 @@
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
 #include "services/service_control.h"
+#include "services/sql_instances.h"
 
 namespace {
 
@@ -19,16 +20,18 @@ const char* StateWord(ServiceState state) {
 // "-word\r\n\r\n": the hyphen, the state word and the blank line after it.
 Text Suffix(ServiceState state) { return JoinTexts("-", StateWord(state), "\r\n\r\n"); }
 
-Text SqlServerEntry(ServiceState state) {
-  // The stopping entry of this one service is written without its hyphen,
-  // as users of the tool have always seen it.
-  if (state == kServiceStopPending) return JoinTexts("\r\nSQL——MSSQLSERVER", StateWord(state), "\r\n\r\n");
-  return JoinTexts("\r\nSQL——MSSQLSERVER", Suffix(state));
+// The first line, the only one that begins with a line break. Its stopping
+// entry is written without the hyphen for the default instance only, as
+// users of the tool have always seen it; any other instance there has it.
+Text FirstSqlEntry(TextView name, ServiceState state) {
+  if (state == kServiceStopPending && SameIgnoringCase(name, kSqlDefaultInstanceService))
+    return JoinTexts("\r\nSQL——", kSqlDefaultInstanceService, StateWord(state), "\r\n\r\n");
+  return JoinTexts("\r\nSQL——", name, Suffix(state));
 }
 
-Text ComposeStatusText(ServiceState sqlServer, ServiceState sqlExpress, TextView listenerName,
-                       ServiceState listener, TextView databaseName, ServiceState database) {
-  return JoinTexts(SqlServerEntry(sqlServer), "SQL——MSSQL$SQLEXPRESS", Suffix(sqlExpress), "Oracle——",
+Text ComposeStatusText(TextView firstSqlName, ServiceState firstSql, TextView secondSqlName, ServiceState secondSql,
+                       TextView listenerName, ServiceState listener, TextView databaseName, ServiceState database) {
+  return JoinTexts(FirstSqlEntry(firstSqlName, firstSql), "SQL——", secondSqlName, Suffix(secondSql), "Oracle——",
                    listenerName, Suffix(listener), "Oracle——", databaseName, Suffix(database));
 }
 
@@ -36,10 +39,10 @@ Text ComposeStatusText(ServiceState sqlServer, ServiceState sqlExpress, TextView
 
 void RefreshStatusReport() {
   // One query after the other, in the order of the entries.
-  const ServiceState sqlServer = QueryServiceState("MSSQLSERVER");
-  const ServiceState sqlExpress = QueryServiceState("MSSQL$SQLEXPRESS");
+  const ServiceState firstSql = QueryServiceState(firstSqlServiceName);
+  const ServiceState secondSql = QueryServiceState(secondSqlServiceName);
   const ServiceState listener = QueryServiceState(listenerServiceName);
   const ServiceState database = QueryServiceState(databaseServiceName);
-  Ui().SetStatusText(
-      ComposeStatusText(sqlServer, sqlExpress, listenerServiceName, listener, databaseServiceName, database));
+  Ui().SetStatusText(ComposeStatusText(firstSqlServiceName, firstSql, secondSqlServiceName, secondSql,
+                                       listenerServiceName, listener, databaseServiceName, database));
 }

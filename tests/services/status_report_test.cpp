@@ -73,6 +73,32 @@ TEST(StatusReport, EveryStateOfEveryEntry) {
   }
 }
 
+TEST(StatusReport, TheSqlLinesNameTheServicesOfTheirSlots) {
+  // A named instance in the first line keeps the hyphen before every word,
+  // the stopping one included.
+  const std::string kFirst = "MSSQL$SQL2019";
+  const std::string kSecond = "MSSQL$REPORTS";
+  const std::string kWords[] = {"无服务", "已停止", "正在启动中，请稍后...", "正在停止中，请稍后...",
+                                "已启动", "发送继续命令中", "发送暂停命令中", "已停止"};
+  for (std::int32_t state = 0; state <= 7; ++state) {
+    SCOPED_TRACE("state " + std::to_string(state));
+    SimulatedWindows windows;
+    RecordingUi ui;
+    listenerServiceName = kListener;
+    firstSqlServiceName = kFirst;
+    secondSqlServiceName = kSecond;
+    if (state != 0) windows.serviceManager.AddService(kFirst, state);
+    if (state != 0) windows.serviceManager.AddService(kSecond, state);
+    InstallServices(windows, {kSimStopPending, kSimRunning, kSimRunning, kSimRunning});
+    RefreshStatusReport();
+    EXPECT_EQ(OnlyStatusText(ui), "\r\nSQL——MSSQL$SQL2019-" + kWords[state] + "\r\n\r\nSQL——MSSQL$REPORTS-" +
+                                      kWords[state] + "\r\n\r\n" + kEntries[2][4] + kEntries[3][4]);
+    EXPECT_EQ(windows.serviceManager.namesOpened, (std::vector<std::string>{kFirst, kSecond, kListener,
+                                                                             "OracleServiceORCL"}))
+        << "the installed MSSQLSERVER and MSSQL$SQLEXPRESS are not asked";
+  }
+}
+
 TEST(StatusReport, ServicesThatCannotBeSeenShowNoService) {
   struct Case {
     const char* what;

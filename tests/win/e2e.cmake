@@ -66,3 +66,15 @@ foreach(layout oracle19c oracle21c)
   set_tests_properties(e2e_${layout} PROPERTIES TIMEOUT 900
     ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
 endforeach()
+
+# The same frame on the demo machine laid out as SQL Server servers of today:
+# named instances only, and the default instance beside a named one. One
+# scenario source, its expectations chosen by the layout.
+foreach(layout sqlnamed sqlprod)
+  korvane_scenario_program(korvane_e2e_${layout} EXE "$<TARGET_FILE:korvane>" LAYOUT ${layout}
+    SOURCES win/e2e/sql_instances_scenario_win_test.cpp)
+  add_dependencies(korvane_e2e_${layout} korvane)
+  korvane_scenario_test(e2e_${layout} korvane_e2e_${layout})
+  set_tests_properties(e2e_${layout} PROPERTIES TIMEOUT 900
+    ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+endforeach()

@@ -46,7 +46,9 @@ class DemoMachine : public ::testing::Environment {
     ASSERT_TRUE(demo::InstallServices(Programs(), demo::Machine().delays, &error)) << error;
   }
   void TearDown() override {
-    for (const char* name : demo::Machine().serviceNames) demo::RemoveService(name);
+    // Dependents first: an Agent goes before its instance.
+    const std::vector<const char*> services = demo::LayoutServices();
+    for (auto name = services.rbegin(); name != services.rend(); ++name) demo::RemoveService(*name);
   }
 };
 
@@ -147,12 +149,14 @@ void Scenario::SetUp() {
 
 void Scenario::TearDown() { tool_.reset(); }
 
-ToolRun& Scenario::StartTool(const std::string& listenerName) {
-  tool_.reset(new ToolRun(runFolder_ + "\\korvane.exe", listenerName, demo::Machine().serviceNames[demo::kDatabase]));
+ToolRun& Scenario::StartTool(const std::string& listenerName, std::string* statusDuringNotice) {
+  const demo::Layout& machine = demo::Machine();
+  tool_.reset(new ToolRun(runFolder_ + "\\korvane.exe", listenerName, machine.serviceNames[demo::kDatabase],
+                          {machine.serviceNames[demo::kSqlServer], machine.serviceNames[demo::kSqlExpress]}));
   [&] {
     ASSERT_TRUE(tool_->Started());
     std::string problem;
-    ASSERT_TRUE(tool_->OpenMainWindow(&problem)) << problem;
+    ASSERT_TRUE(tool_->OpenMainWindow(&problem, statusDuringNotice)) << problem;
   }();
   return *tool_;
 }

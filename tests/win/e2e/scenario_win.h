@@ -54,8 +54,11 @@ class Scenario : public ::testing::Test {
   virtual const char* TnsnamesFixture() const { return "tnsnames_aliases.ora"; }
 
   // Starts the copy of korvane.exe and opens its MainWindow (fails the
-  // scenario if it does not come). Check HasFatalFailure() after it.
-  ToolRun& StartTool(const std::string& listenerName = kListenerName);
+  // scenario if it does not come), reading the status box as naming the
+  // layout's two SQL Server services. `statusDuringNotice`, when given,
+  // receives the status text shown while the start-up notice is open.
+  // Check HasFatalFailure() after it.
+  ToolRun& StartTool(const std::string& listenerName = kListenerName, std::string* statusDuringNotice = nullptr);
 
   // Answers the box (fails the scenario when it cannot).
   void Answer(const gui::MessageBoxView& box, int buttonId);
