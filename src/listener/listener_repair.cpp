@@ -1,5 +1,6 @@
 #include "listener/listener_repair.h"
 
+#include "listener/config_backup.h"
 #include "listener/config_files.h"
 #include "listener/host_rewriting.h"
 #include "listener/oracle_home.h"
@@ -11,8 +12,6 @@
 #include "services/service_control.h"
 
 namespace {
-
-constexpr const char* kBackupFolder = "\\Oracle配置备份";
 
 constexpr const char* kFailureCaption = "监听修改失败";
 
@@ -73,15 +72,19 @@ ConfigText ReadConfigText(const Text& path, Text& text, bool canDoWithout) {
   return ConfigText::Read;
 }
 
-// The files into the backup folder, tnsnames.ora only when it exists (an
-// earlier backup of it then stays); each only when the one before worked.
-bool BackUp(const Text& listenerText, const Text* tnsnamesText) {
-  MakeDirectory(JoinTexts(GetRunDirectory(), kBackupFolder));
-  if (WriteBytesFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\listener.ora"), TextToBytes(listenerText)) != 1)
-    return false;
-  if (tnsnamesText == nullptr) return true;
-  return WriteBytesFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\tnsnames.ora"), TextToBytes(*tnsnamesText)) ==
-         1;
+// Backs the files up and reports it. After a failed backup the user decides
+// whether to go on without a copy; only a real OK goes on, since what is
+// rewritten then cannot be put back. False: the repair stops here.
+bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
+  Text failedFolder;
+  if (BackUpConfigFiles(listenerText, tnsnamesText, &failedFolder)) {
+    ShowMessage(JoinTexts("旧文件备份成功 地址：【", GetRunDirectory(), "\\Oracle配置备份】目录下"), kOkPlain, "提示");
+    return true;
+  }
+  ShowMessage("旧文件备份失败", kOkPlain, "提示");
+  return ConfirmWithOk(JoinTexts("旧文件未能备份到【", failedFolder,
+                                 "】。\r\n不备份而继续，修改前的监听配置将无法恢复。是否仍要更改监听配置并重启服务？"),
+                       kOkCancelExclamation | kSecondButtonDefault, "询问？");
 }
 
 // Stops the listener and the database and brings both back: the listener
@@ -139,10 +142,7 @@ void RepairListener() {
     return;
   }
 
-  if (BackUp(listenerText, withTnsnames ? &tnsnamesText : nullptr))
-    ShowMessage(JoinTexts("旧文件备份成功 地址：【", GetRunDirectory(), "\\Oracle配置备份】目录下"), kOkPlain, "提示");
-  else
-    ShowMessage("旧文件备份失败", kOkPlain, "提示");
+  if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
   if (!withTnsnames)
     ShowMessage(JoinTexts("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n", paths.tnsnamesOra), kOkInformation,
                 "提示");

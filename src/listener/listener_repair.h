@@ -3,7 +3,8 @@
 
 // After the user has confirmed: reads listener.ora and tnsnames.ora of the
 // listener found at start-up, backs both up into "Oracle配置备份" beside the
-// executable, puts this computer's host name in place of the host of their
+// executable (a numbered folder per repair, and the latest copies; see
+// BackUpConfigFiles), puts this computer's host name in place of the host of their
 // TCP address entries, writes them back, and restarts the listener; the
 // database service is stopped and started again by the poll of 时钟2.
 //
@@ -13,4 +14,9 @@
 // a zero byte), or when the host name cannot be had; one message says which
 // and names the path. A tnsnames.ora that does not exist is the exception:
 // listener.ora alone is then backed up and repaired, and the user is told.
+//
+// A backup that fails is reported, and then the repair goes on only on a
+// real OK in the question that follows (Cancel is its default button):
+// otherwise nothing is written and no service is touched, and what an
+// earlier repair still owes stays owed.
 void RepairListener();
