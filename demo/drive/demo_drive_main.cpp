@@ -3,7 +3,8 @@
 // clicks the repair button, prints and answers each message box with OK,
 // waits until the listener and the database run again (printing the states
 // the status box showed them in) and prints the status text and the host
-// entries of both configuration files before and after.
+// entries of both configuration files before and after, and what the
+// backup folder then holds.
 // Screenshots of the main window and of the repair's warning go to
 // KORVANE_SCREENSHOT_DIR (scripts/wine-gui.sh answers them).
 //
@@ -28,6 +29,22 @@ const char kWarningCaption[] = "警告";
 void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+}
+
+// What a folder holds, one name a line, a folder's with its own files.
+std::string Listing(const std::string& folder, const std::string& indent = "  ") {
+  std::string lines;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return lines;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    lines += indent + name + "\r\n";
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) lines += Listing(folder + "\\" + name, indent + "  ");
+  } while (FindNextFileA(search, &found) != FALSE);
+  FindClose(search);
+  return lines;
 }
 
 // The lines of a configuration file that name a host.
@@ -108,7 +125,7 @@ int main(int argc, char** argv) {
   }
   Print("== status after the repair\r\n" + tool.Status());
   PrintHostEntries("after the repair");
-  Print("== backup folder " + runFolder + "\\Oracle配置备份\r\n");
+  Print("== backup folder " + runFolder + "\\Oracle配置备份\r\n" + Listing(runFolder + "\\Oracle配置备份"));
   DWORD exitCode = 1;
   if (!tool.Close(30000, &exitCode)) return Fail("korvane.exe does not end when its window is closed");
   return 0;

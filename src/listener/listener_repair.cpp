@@ -1,5 +1,6 @@
 #include "listener/listener_repair.h"
 
+#include "listener/config_backup.h"
 #include "listener/config_files.h"
 #include "listener/host_choice.h"
 #include "listener/oracle_home.h"
@@ -11,8 +12,6 @@
 #include "services/service_control.h"
 
 namespace {
-
-constexpr const char* kBackupFolder = "\\Oracle配置备份";
 
 constexpr const char* kFailureCaption = "监听修改失败";
 
@@ -73,13 +72,13 @@ ConfigText ReadConfigText(const Text& path, Text& text, bool canDoWithout) {
   return ConfigText::Read;
 }
 
-// The listener.ora that the last repair found, as its backup holds it;
-// false when there is none that can be read whole.
+// The listener.ora that the last repair found, as its latest copy holds
+// it; false when there is none that can be read whole.
 bool ReadLastListenerCopy(Text& text) {
   std::int32_t length = 0;
   ConfigRead outcome = ConfigRead::Done;
   const ByteBuffer bytes =
-      ReadConfigFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\listener.ora"), &length, &outcome);
+      ReadConfigFile(JoinTexts(GetRunDirectory(), "\\", kBackupFolderName, "\\listener.ora"), &length, &outcome);
   if (outcome != ConfigRead::Done) return false;
   text = BytesToText(bytes);
   return TextLength(text) == length;
@@ -106,15 +105,19 @@ Text ListenedHostList(const Text& listenerText) {
   return TextLength(list) == 0 ? Text("无") : list;
 }
 
-// The files into the backup folder, tnsnames.ora only when it exists (an
-// earlier backup of it then stays); each only when the one before worked.
-bool BackUp(const Text& listenerText, const Text* tnsnamesText) {
-  MakeDirectory(JoinTexts(GetRunDirectory(), kBackupFolder));
-  if (WriteBytesFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\listener.ora"), TextToBytes(listenerText)) != 1)
-    return false;
-  if (tnsnamesText == nullptr) return true;
-  return WriteBytesFile(JoinTexts(GetRunDirectory(), kBackupFolder, "\\tnsnames.ora"), TextToBytes(*tnsnamesText)) ==
-         1;
+// Backs the files up and reports it. After a failed backup the user decides
+// whether to go on without a copy; only a real OK goes on, since what is
+// rewritten then cannot be put back. False: the repair stops here.
+bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
+  Text failedFolder;
+  if (BackUpConfigFiles(listenerText, tnsnamesText, &failedFolder)) {
+    ShowMessage(JoinTexts("旧文件备份成功 地址：【", GetRunDirectory(), "\\Oracle配置备份】目录下"), kOkPlain, "提示");
+    return true;
+  }
+  ShowMessage("旧文件备份失败", kOkPlain, "提示");
+  return ConfirmWithOk(JoinTexts("旧文件未能备份到【", failedFolder,
+                                 "】。\r\n不备份而继续，修改前的监听配置将无法恢复。是否仍要更改监听配置并重启服务？"),
+                       kOkCancelExclamation | kSecondButtonDefault, "询问？");
 }
 
 // Stops the listener and the database and brings both back: the listener
@@ -173,10 +176,7 @@ void RepairListener() {
   }
   const Text oldHost = OldHost(listenerText, hostName);
 
-  if (BackUp(listenerText, withTnsnames ? &tnsnamesText : nullptr))
-    ShowMessage(JoinTexts("旧文件备份成功 地址：【", GetRunDirectory(), "\\Oracle配置备份】目录下"), kOkPlain, "提示");
-  else
-    ShowMessage("旧文件备份失败", kOkPlain, "提示");
+  if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
   if (!withTnsnames)
     ShowMessage(JoinTexts("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n", paths.tnsnamesOra), kOkInformation,
                 "提示");
@@ -190,7 +190,7 @@ void RepairListener() {
     if (ConfirmWithOk(JoinTexts("监听配置文件中没有需要改成本机计算机名的主机名，未修改任何文件。监听的主机为：",
                                 ListenedHostList(listenerText), "。是否仍要重启监听和数据库服务？路径为\r\n",
                                 paths.listenerOra),
-                      kOkCancelExclamation + kSecondButtonDefault, "询问？"))
+                      kOkCancelExclamation | kSecondButtonDefault, "询问？"))
       RestartServices();
     return;
   }

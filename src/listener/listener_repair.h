@@ -3,10 +3,12 @@
 
 // After the user has confirmed: reads listener.ora and tnsnames.ora of the
 // listener found at start-up, backs both up into "Oracle配置备份" beside the
-// executable, puts this computer's host name in place of the old host that
-// listener.ora names (host_choice.h) in the HOST values and comments of
-// both, writes back the files that change, and restarts the listener; the
-// database service is stopped and started again by the poll of 时钟2.
+// executable (a numbered folder per repair, and the latest copies; see
+// BackUpConfigFiles), puts this computer's host name in place of the old
+// host that listener.ora names (host_choice.h) in the HOST values and
+// comments of both, writes back the files that change, and restarts the
+// listener; the database service is stopped and started again by the poll
+// of 时钟2.
 // When neither file has anything to replace, nothing is written and the
 // user is asked whether to restart the two services all the same.
 //
@@ -16,4 +18,9 @@
 // a zero byte), or when the host name cannot be had; one message says which
 // and names the path. A tnsnames.ora that does not exist is the exception:
 // listener.ora alone is then backed up and repaired, and the user is told.
+//
+// A backup that fails is reported, and then the repair goes on only on a
+// real OK in the question that follows (Cancel is its default button):
+// otherwise nothing is written and no service is touched, and what an
+// earlier repair still owes stays owed.
 void RepairListener();

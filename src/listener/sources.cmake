@@ -1,6 +1,7 @@
 target_sources(korvane_core PRIVATE
   listener/listener_discovery.cpp
   listener/config_files.cpp
+  listener/config_backup.cpp
   listener/host_rewriting.cpp
   listener/net_config_reader.cpp
   listener/host_choice.cpp

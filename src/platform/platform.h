@@ -34,6 +34,25 @@ constexpr std::uint32_t kErrorFileNotFound = 2;
 // The address of a function found by GetProcAddress; 0 when not found.
 using ProcAddress = std::uintptr_t;
 
+// A local date and time as Windows gives it (SYSTEMTIME without the weekday
+// and the milliseconds): year 1601 and up, month 1 to 12, day 1 to 31, hour
+// 0 to 23, minute and second 0 to 59.
+struct CalendarTime {
+  std::uint16_t year = 0;
+  std::uint16_t month = 0;
+  std::uint16_t day = 0;
+  std::uint16_t hour = 0;
+  std::uint16_t minute = 0;
+  std::uint16_t second = 0;
+};
+
+// One entry of a folder listing: a file or a folder in it.
+struct FolderEntry {
+  Text name;               // its own name, without the folder's path
+  bool isFolder = false;   // FILE_ATTRIBUTE_DIRECTORY
+  CalendarTime lastWrite;  // its last-write time in local time
+};
+
 // The seven 32-bit words of a service status block; the current state is
 // word 1.
 using ServiceStatusWords = std::array<std::uint32_t, 7>;
@@ -120,6 +139,23 @@ class Platform {
   // where the files were left).
   virtual std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
                                                 std::uint32_t flags, std::uint32_t* error) = 0;
+  // FindFirstFileA(folder + "\\*"), FindNextFileA to the end, FindClose:
+  // what the folder holds, "." and ".." left out, in the order Windows gives
+  // (which no caller may rely on). Each last-write time is turned into local
+  // time by the time-zone rules of its own date (FileTimeToSystemTime, then
+  // SystemTimeToTzSpecificLocalTime; UTC if that fails), so that a file
+  // written in summer keeps its summer hour in winter. Non-zero on success,
+  // also for an empty folder; 0 when the folder cannot be listed (missing,
+  // not a folder, denied) or the listing breaks off. `entries` is replaced,
+  // and left empty on failure.
+  virtual std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) = 0;
+  // RemoveDirectoryA(path): non-zero when removed; only an empty folder is.
+  virtual std::int32_t RemoveFolder(TextView path) = 0;
+
+  // --- clock -------------------------------------------------------------
+  // GetLocalTime: the local date and time now. It may go back (the clock set
+  // by hand, a snapshot restored).
+  virtual CalendarTime LocalTimeNow() = 0;
 
   // --- services, called directly -----------------------------------------
   // EnumDependentServicesA(service, state, ...): the names of the services

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/scoped_handles_win.h"
+
 static_assert(sizeof(ServiceStatusWords) == sizeof(SERVICE_STATUS), "status block must match SERVICE_STATUS");
 
 namespace {
@@ -27,6 +29,37 @@ Function As(ProcAddress proc) {
 }
 
 Text Str(TextView text) { return Text(text); }
+
+CalendarTime CalendarOf(const SYSTEMTIME& time) {
+  CalendarTime calendar;
+  calendar.year = time.wYear;
+  calendar.month = time.wMonth;
+  calendar.day = time.wDay;
+  calendar.hour = time.wHour;
+  calendar.minute = time.wMinute;
+  calendar.second = time.wSecond;
+  return calendar;
+}
+
+// A file time in local time by the rules of its own date; FileTimeToLocalFileTime
+// would use today's daylight-saving bias for every date.
+CalendarTime LocalCalendarOf(const FILETIME& fileTime) {
+  SYSTEMTIME universal{};
+  if (FileTimeToSystemTime(&fileTime, &universal) == FALSE) return CalendarTime();
+  SYSTEMTIME local{};
+  if (SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local) == FALSE) return CalendarOf(universal);
+  return CalendarOf(local);
+}
+
+FolderEntry EntryOf(const WIN32_FIND_DATAA& found) {
+  FolderEntry entry;
+  entry.name = Text(found.cFileName);
+  entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry.lastWrite = LocalCalendarOf(found.ftLastWriteTime);
+  return entry;
+}
+
+bool IsDotEntry(const char* name) { return lstrcmpA(name, ".") == 0 || lstrcmpA(name, "..") == 0; }
 
 }  // namespace
 
@@ -168,6 +201,34 @@ std::int32_t Win32Platform::ReplaceFileKeepingBackup(TextView replaced, TextView
       ReplaceFileA(Str(replaced).c_str(), Str(replacement).c_str(), Str(backup).c_str(), flags, nullptr, nullptr);
   if (error != nullptr) *error = done != FALSE ? 0 : GetLastError();
   return done;
+}
+
+std::int32_t Win32Platform::ListFolder(TextView folder, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  Text pattern = Str(folder);
+  pattern += "\\*";
+  WIN32_FIND_DATAA found{};
+  ScopedFind search(FindFirstFileA(pattern.c_str(), &found));
+  if (!search) {
+    // An existing folder with nothing in it, not even "." (a drive's root).
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return 0;
+    const DWORD attributes = GetFileAttributesA(Str(folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+  }
+  do {
+    if (!IsDotEntry(found.cFileName)) entries->push_back(EntryOf(found));
+  } while (FindNextFileA(search.Get(), &found) != FALSE);
+  if (GetLastError() == ERROR_NO_MORE_FILES) return 1;
+  entries->clear();
+  return 0;
+}
+
+std::int32_t Win32Platform::RemoveFolder(TextView path) { return RemoveDirectoryA(Str(path).c_str()); }
+
+CalendarTime Win32Platform::LocalTimeNow() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return CalendarOf(now);
 }
 
 std::int32_t Win32Platform::EnumerateDependentServices(NativeHandle service, std::uint32_t state,

@@ -49,6 +49,9 @@ class Win32Platform : public Platform {
   std::uint32_t MakeTemporaryFile(TextView folder, TextView prefix, Text* name) override;
   std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup, std::uint32_t flags,
                                         std::uint32_t* error) override;
+  std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) override;
+  std::int32_t RemoveFolder(TextView path) override;
+  CalendarTime LocalTimeNow() override;
 
   std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state, std::vector<Text>* names) override;
   std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) override;

@@ -56,6 +56,11 @@ struct FileTraits {
   static HANDLE None() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE file) { CloseHandle(file); }
 };
+// A search of FindFirstFileA, ended with FindClose (not CloseHandle).
+struct FindTraits {
+  static HANDLE None() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE search) { FindClose(search); }
+};
 // A device context taken with CreateCompatibleDC.
 struct MemoryDcTraits {
   static HDC None() { return nullptr; }
@@ -67,6 +72,7 @@ using ScopedHook = ScopedHandle<HHOOK, HookTraits>;
 using ScopedServiceHandle = ScopedHandle<SC_HANDLE, ServiceHandleTraits>;
 using ScopedRegistryKey = ScopedHandle<HKEY, RegistryKeyTraits>;
 using ScopedFile = ScopedHandle<HANDLE, FileTraits>;
+using ScopedFind = ScopedHandle<HANDLE, FindTraits>;
 using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;
 
 // Selects an object into a device context and selects the old one back.

@@ -123,6 +123,8 @@ TEST(ShownTextCollector, FollowsTextsToTheirBoxes) {
       ShowMessage(chosen.c_str(), 0);
       const auto warn = [&](TextView service) { ShowMessage(JoinTexts(service, "无法停止。"), 16, "警告"); };
       warn(paths.one);
+      Text folder;
+      if (!Save(&folder)) ShowMessage(JoinTexts("未能写入【", folder, "】"), 0);
     }
     void Fail(std::size_t bytes) {
       char message[64] = "分配 ";
@@ -135,7 +137,7 @@ TEST(ShownTextCollector, FollowsTextsToTheirBoxes) {
   EXPECT_EQ(Texts(c, Kind::Message),
             Sorted({u8"一个", u8"以下服务：↙〈…〉", u8"创建文件失败!", u8"多个〈…〉",
                                       u8"备份在【〈…〉\\备份】", u8"无法读取，路径为↙〈…〉", u8"是否继续？", u8"〈…〉无法停止。",
-                                      u8"路径：〈…〉"}));
+                                      u8"路径：〈…〉", u8"未能写入【〈…〉】"}));
   EXPECT_EQ(Texts(c, Kind::Caption), Sorted({u8"失败", u8"提示", u8"警告", u8"询问？"}));
   EXPECT_EQ(Texts(c, Kind::FatalMessage), Sorted({u8"分配 〈…〉 字节失败"}));
 }

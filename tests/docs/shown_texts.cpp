@@ -618,6 +618,8 @@ class Resolver {
       std::size_t at;
     };
     std::vector<Step> steps;
+    // Passed by address to a call, Fill(&name): that call sets it.
+    bool setByCall = false;
     const auto statementEnd = [&](std::size_t from) {
       std::size_t end = from;
       while (end < f.body.end && !IsPunct(t[end], ";")) {
@@ -629,6 +631,11 @@ class Resolver {
     for (std::size_t i = f.body.begin; i < f.body.end; ++i) {
       if (t[i].kind != T::Ident) continue;
       const bool member = i > 0 && (IsPunct(t[i - 1], ".") || IsPunct(t[i - 1], "->") || IsPunct(t[i - 1], "::"));
+      if (t[i].text == name && !member && i >= 2 && IsPunct(t[i - 1], "&") &&
+          (IsPunct(t[i - 2], "(") || IsPunct(t[i - 2], ","))) {
+        setByCall = true;
+        continue;
+      }
       if (t[i].text == name && !member && i + 1 < f.body.end) {
         const bool afterKeyword = i > 0 && t[i - 1].kind == T::Ident && kKeywords.count(t[i - 1].text) != 0;
         const bool declared = i > 0 && !afterKeyword && (t[i - 1].kind == T::Ident || IsPunct(t[i - 1], ">") ||
@@ -655,6 +662,10 @@ class Resolver {
       }
     }
     if (steps.empty()) return false;
+    if (setByCall) {
+      out = {Hole()};
+      return true;
+    }
     for (const Step& s : steps) {
       bool selfReferring = false;
       for (std::size_t j = s.value.begin; j < s.value.end; ++j)

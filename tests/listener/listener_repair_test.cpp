@@ -40,10 +40,9 @@ TEST(RepairListener, RewritesBothFilesBacksThemUpAndRestartsTheServices) {
               (std::vector<std::string>{"control 1 " + kListener, "control 1 " + kDatabase, "start " + kListener}))
         << c.name;
     EXPECT_EQ(world.Clock2(), 100) << c.name;
-    EXPECT_EQ(world.Files(), (FileSet{{kListenerOra, Fixture(c.expectedListener)},
-                                      {kTnsnamesOra, Fixture(c.expectedTnsnames)},
-                                      {kBackupListener, c.listener},
-                                      {kBackupTnsnames, Fixture(c.tnsnamesFixture)}}))
+    EXPECT_EQ(world.Files(), Joined({{kListenerOra, Fixture(c.expectedListener)},
+                                     {kTnsnamesOra, Fixture(c.expectedTnsnames)}},
+                                    BackupOf(c.listener, Fixture(c.tnsnamesFixture))))
         << c.name;
 
     // The poll of 时钟2 brings the database back once it has stopped.
@@ -135,29 +134,40 @@ TEST(RepairListener, OtherBoxesThatFailToAppearStillCountAsOk) {
 TEST(RepairListener, WithoutTnsnamesOraOnlyListenerOraIsBackedUpAndRewritten) {
   const std::string notice =
       Box("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n" + kTnsnamesOra, 64, "提示");
+  // The latest copy of tnsnames.ora an earlier version left: no numbered
+  // folder holds it, so it is kept in one of its own, dated by the file.
+  const std::string earlier = "tnsnames.ora of an earlier repair";
+  const std::string earlierFolder = Numbered("0000 2025-06-01 091500");
   struct Case {
     const char* name;
     bool backupWritable;
     std::vector<std::string> boxes;
+    FileSet backup;
   };
   const Case cases[] = {
-      {"backup written", true, {kAsk, kBackedUp, notice, kWarning}},
-      {"backup not written", false, {kAsk, kCreateFailed, kBackupFailed, notice, kWarning}},
+      {"backup written",
+       true,
+       {kAsk, kBackedUp, notice, kWarning},
+       Joined({{earlierFolder + "\\tnsnames.ora", earlier}, {kBackupTnsnames, earlier}},
+              BackupOf(Fixture("listener_typical.ora"), nullptr))},
+      {"backup not written, answered OK",
+       false,
+       {kAsk, kBackupFailed, GoOnWithoutBackup(earlierFolder), notice, kWarning},
+       {{kBackupTnsnames, earlier}}},
   };
   for (const auto& c : cases) {
     RepairWorld world;
     world.windows.fileSystem.DeleteFileAt(kTnsnamesOra);
-    world.windows.fileSystem.AddFile(kBackupTnsnames, "tnsnames.ora of an earlier repair");
+    world.windows.fileSystem.AddFile(kBackupTnsnames, earlier);
+    world.windows.fileSystem.SetLastWriteTime(kBackupTnsnames, {2025, 6, 1, 9, 15, 0});
     if (!c.backupWritable) world.windows.fileSystem.DenyWritesIn(kBackup);
     for (std::size_t i = 0; i < c.boxes.size(); ++i) world.ui.QueueAnswers({kAnswerOk});
     world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
     RepairListener();
 
     EXPECT_EQ(Shown(world.ui), c.boxes) << c.name;
-    FileSet expected{{kListenerOra, Fixture("listener_typical.newpc.ora")},
-                     {kBackupTnsnames, "tnsnames.ora of an earlier repair"}};
-    if (c.backupWritable) expected[kBackupListener] = Fixture("listener_typical.ora");
-    EXPECT_EQ(world.Files(), expected) << c.name << ": no tnsnames.ora is made, the earlier backup stays";
+    EXPECT_EQ(world.Files(), Joined({{kListenerOra, Fixture("listener_typical.newpc.ora")}}, c.backup))
+        << c.name << ": no tnsnames.ora is made, the earlier latest copy stays";
     EXPECT_EQ(world.Requests(),
               (std::vector<std::string>{"control 1 " + kListener, "control 1 " + kDatabase, "start " + kListener}))
         << c.name;
@@ -176,7 +186,7 @@ TEST(RepairListener, AHiddenListenerOraWithItsOwnAclKeepsBothThroughTheRepair) {
     EXPECT_EQ(world.Files().at(kListenerOra), Fixture("listener_typical.newpc.ora")) << wineLike;
     EXPECT_EQ(world.windows.fileSystem.Attributes(kListenerOra), 0x22u) << wineLike;
     EXPECT_EQ(world.windows.fileSystem.AclAndStreams(kListenerOra), "ACL: DBA group only") << wineLike;
-    EXPECT_EQ(world.Files().size(), 4u) << wineLike << ": no temporary or replaced file is left";
+    EXPECT_EQ(world.Files().size(), 6u) << wineLike << ": no temporary or replaced file is left";
   }
 }
 
@@ -192,19 +202,6 @@ TEST(RepairListener, ASecondRepairReplacesTheBackupWithTheFilesAsTheFirstLeftThe
   listener.replace(listener.find("NEWPC"), 5, "NEWERPC");
   EXPECT_EQ(world.Files().at(kListenerOra), listener);
   EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning, kAsk, kBackedUp, kWarning}));
-}
-
-TEST(RepairListener, ABackupThatCannotBeWrittenIsReportedAndTheRepairGoesOn) {
-  RepairWorld world;
-  world.windows.fileSystem.DenyWritesIn(kRun);
-  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
-  RepairListener();
-  EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kCreateFailed, kBackupFailed, kWarning}))
-      << "the second backup file is not tried";
-  EXPECT_EQ(world.Files(), (FileSet{{kListenerOra, Fixture("listener_typical.newpc.ora")},
-                                    {kTnsnamesOra, Fixture("tnsnames_aliases.newpc.ora")}}));
-  EXPECT_EQ(world.Requests().size(), 2u);
-  EXPECT_EQ(world.Clock2(), 100);
 }
 
 TEST(RepairListener, AListenerHostWrittenOtherwiseIsFoundAndOneThatIsNoHostNameChangesNothing) {
@@ -238,11 +235,11 @@ TEST(RepairListener, AListenerHostWrittenOtherwiseIsFoundAndOneThatIsNoHostNameC
     RepairListener();
     EXPECT_EQ(Shown(world.ui), boxes) << c.name;
     // tnsnames.ora names OLDPC: renamed only when listener.ora names it.
-    EXPECT_EQ(world.Files(), (FileSet{{kListenerOra, c.expected},
-                                      {kTnsnamesOra, Fixture(c.listenedHosts == nullptr ? "tnsnames_aliases.newpc.ora"
-                                                                                         : "tnsnames_aliases.ora")},
-                                      {kBackupListener, c.listener},
-                                      {kBackupTnsnames, Fixture("tnsnames_aliases.ora")}}))
+    EXPECT_EQ(world.Files(),
+              Joined({{kListenerOra, c.expected},
+                      {kTnsnamesOra,
+                       Fixture(c.listenedHosts == nullptr ? "tnsnames_aliases.newpc.ora" : "tnsnames_aliases.ora")}},
+                     BackupOf(c.listener, Fixture("tnsnames_aliases.ora"))))
         << c.name;
   }
 }
@@ -255,7 +252,9 @@ struct WriteBackFailure {
 };
 
 TEST(RepairListener, AFailedWriteBackLeavesTheFileIntactAndNamesIt) {
-  const std::size_t backupBytes = Fixture("listener_typical.ora").size() + Fixture("tnsnames_aliases.ora").size();
+  // The backup writes each file twice: into its numbered folder and as the latest copy.
+  const std::size_t backupBytes =
+      2 * (Fixture("listener_typical.ora").size() + Fixture("tnsnames_aliases.ora").size());
   const WriteBackFailure cases[] = {
       {"listener.ora read-only",
        [](SimulatedFileSystem& files) { files.SetReadOnly(kListenerOra); },
@@ -282,12 +281,11 @@ TEST(RepairListener, AFailedWriteBackLeavesTheFileIntactAndNamesIt) {
     EXPECT_EQ(Shown(world.ui), expected) << c.name;
     EXPECT_EQ(world.Requests(), std::vector<std::string>{"start " + kDatabase}) << c.name;
     EXPECT_EQ(world.Clock2(), 0) << c.name;
-    EXPECT_EQ(
-        world.Files(),
-        (FileSet{{kListenerOra, Fixture(c.listenerRewritten ? "listener_typical.newpc.ora" : "listener_typical.ora")},
-                 {kTnsnamesOra, Fixture("tnsnames_aliases.ora")},
-                 {kBackupListener, Fixture("listener_typical.ora")},
-                 {kBackupTnsnames, Fixture("tnsnames_aliases.ora")}}))
+    EXPECT_EQ(world.Files(),
+              Joined({{kListenerOra,
+                       Fixture(c.listenerRewritten ? "listener_typical.newpc.ora" : "listener_typical.ora")},
+                      {kTnsnamesOra, Fixture("tnsnames_aliases.ora")}},
+                     BackupOf(Fixture("listener_typical.ora"), Fixture("tnsnames_aliases.ora"))))
         << c.name;
   }
 }

@@ -42,12 +42,11 @@ TEST(RepairListenerElsewhere, RewritesTheFilesInTnsAdminAndRestartsTheDatabaseFo
   RepairListener();
 
   EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning}));
-  EXPECT_EQ(world.Files(), (FileSet{{kListenerOra, kDecoyText},
-                                    {kTnsnamesOra, kDecoyText},
-                                    {kTnsAdmin + "\\listener.ora", Fixture("listener_typical.newpc.ora")},
-                                    {kTnsAdmin + "\\tnsnames.ora", Fixture("tnsnames_aliases.newpc.ora")},
-                                    {kBackupListener, Fixture("listener_typical.ora")},
-                                    {kBackupTnsnames, Fixture("tnsnames_aliases.ora")}}));
+  EXPECT_EQ(world.Files(), Joined({{kListenerOra, kDecoyText},
+                                   {kTnsnamesOra, kDecoyText},
+                                   {kTnsAdmin + "\\listener.ora", Fixture("listener_typical.newpc.ora")},
+                                   {kTnsAdmin + "\\tnsnames.ora", Fixture("tnsnames_aliases.newpc.ora")}},
+                                  BackupOf(Fixture("listener_typical.ora"), Fixture("tnsnames_aliases.ora"))));
   EXPECT_EQ(world.Requests(), (std::vector<std::string>{"control 1 " + kListener, "control 1 OracleServicePROD",
                                                         "start " + kListener}));
   world.windows.serviceManager.AdvanceTime(300);

@@ -243,10 +243,8 @@ TEST(RepairListener, RepairsEachLayoutByteForByteAndWritesOnlyWhatChanges) {
     RepairListener();
 
     EXPECT_EQ(Shown(world.ui), boxes);
-    EXPECT_EQ(world.Files(), (FileSet{{kListenerOra, layout.newListener},
-                                      {kTnsnamesOra, layout.newTnsnames},
-                                      {kBackupListener, layout.listener},
-                                      {kBackupTnsnames, layout.tnsnames}}));
+    EXPECT_EQ(world.Files(), Joined({{kListenerOra, layout.newListener}, {kTnsnamesOra, layout.newTnsnames}},
+                                    BackupOf(layout.listener, layout.tnsnames)));
     EXPECT_EQ(WritesOf(world, kListenerOra), layout.newListener != layout.listener ? 1 : 0);
     EXPECT_EQ(WritesOf(world, kTnsnamesOra), layout.newTnsnames != layout.tnsnames ? 1 : 0);
     EXPECT_EQ(world.Requests(),
@@ -266,10 +264,8 @@ TEST(RepairListener, NothingToChangeRestartsOnlyOnARealOk) {
     world.ui.QueueAnswers({kAnswerOk, kAnswerOk, answer});
     RepairListener();
     EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, NothingToChange("localhost")})) << name;
-    EXPECT_EQ(world.Files(), (FileSet{{kListenerOra, localhost},
-                                      {kTnsnamesOra, Fixture("tnsnames_aliases.ora")},
-                                      {kBackupListener, localhost},
-                                      {kBackupTnsnames, Fixture("tnsnames_aliases.ora")}}))
+    EXPECT_EQ(world.Files(), Joined({{kListenerOra, localhost}, {kTnsnamesOra, Fixture("tnsnames_aliases.ora")}},
+                                    BackupOf(localhost, Fixture("tnsnames_aliases.ora"))))
         << name << ": tnsnames.ora names OLDPC, which listener.ora does not";
     EXPECT_TRUE(world.Requests().empty()) << name;
     EXPECT_EQ(world.Clock2(), 0) << name;
@@ -286,12 +282,13 @@ TEST(RepairListener, WithoutTnsnamesOraNothingToChangeIsAskedAfterTheNotice) {
             (std::vector<std::string>{
                 kAsk, kBackedUp, Box("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n" + kTnsnamesOra, 64, "提示"),
                 NothingToChange("0.0.0.0")}));
-  EXPECT_EQ(world.Files(), (FileSet{{kListenerOra, wildcard}, {kBackupListener, wildcard}}));
+  EXPECT_EQ(world.Files(), Joined({{kListenerOra, wildcard}}, BackupOf(wildcard, nullptr)));
   EXPECT_TRUE(world.Requests().empty());
 }
 
 TEST(RepairListener, ASecondRepairFinishesOneCutShortAfterListenerOra) {
-  RepairWorld world(Replaced(Fixture("listener_typical.ora"), "OLDPC", "DBSRV"), Fixture("tnsnames_neighbours.ora"));
+  const std::string listener = Replaced(Fixture("listener_typical.ora"), "OLDPC", "DBSRV");
+  RepairWorld world(listener, Fixture("tnsnames_neighbours.ora"));
   world.windows.fileSystem.SetReadOnly(kTnsnamesOra);
   world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
   RepairListener();
@@ -308,10 +305,13 @@ TEST(RepairListener, ASecondRepairFinishesOneCutShortAfterListenerOra) {
   world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
   RepairListener();
   EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning}));
-  EXPECT_EQ(world.Files(), (FileSet{{kListenerOra, Fixture("listener_typical.newpc.ora")},
-                                    {kTnsnamesOra, Fixture("tnsnames_neighbours.newpc.ora")},
-                                    {kBackupListener, Fixture("listener_typical.newpc.ora")},
-                                    {kBackupTnsnames, Fixture("tnsnames_neighbours.ora")}}));
+  EXPECT_EQ(world.Files(),
+            Joined(Joined({{kListenerOra, Fixture("listener_typical.newpc.ora")},
+                           {kTnsnamesOra, Fixture("tnsnames_neighbours.newpc.ora")}},
+                          BackupOf(Fixture("listener_typical.newpc.ora"), Fixture("tnsnames_neighbours.ora"),
+                                   Numbered("0002 2026-12-12 163045"))),
+                   BackupOf(listener, Fixture("tnsnames_neighbours.ora"))))
+      << "the second backup is of the files as the first repair left them";
   EXPECT_EQ(WritesOf(world, kListenerOra), 0);
   EXPECT_EQ(WritesOf(world, kTnsnamesOra), 1);
 

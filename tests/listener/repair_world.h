@@ -24,7 +24,11 @@ const std::string kRun = "C:\\Tools";
 const std::string kBackup = kRun + "\\Oracle配置备份";
 const std::string kBackupListener = kBackup + "\\listener.ora";
 const std::string kBackupTnsnames = kBackup + "\\tnsnames.ora";
-
+// A repair's own folder in the backup folder, named by its sequence number
+// and the time of the simulated clock; the first repair's at the clock's
+// start.
+inline std::string Numbered(const std::string& name) { return kBackup + "\\" + name; }
+const std::string kFirstCopies = Numbered("0001 2026-12-12 163045");
 
 const std::string kAsk = Box("是否要更改监听配置并重启服务？", 49, "询问？");
 const std::string kBackedUp = Box("旧文件备份成功 地址：【C:\\Tools\\Oracle配置备份】目录下", 0, "提示");
@@ -38,11 +42,37 @@ inline std::string NothingToChange(const std::string& hosts) {
                  "。是否仍要重启监听和数据库服务？路径为\r\n" + kListenerOra,
              49 + 0x100, "询问？");
 }
+// The question after a failed backup, naming the folder it could not write.
+inline std::string GoOnWithoutBackup(const std::string& folder) {
+  return Box("旧文件未能备份到【" + folder +
+                 "】。\r\n不备份而继续，修改前的监听配置将无法恢复。是否仍要更改监听配置并重启服务？",
+             49 + 0x100, "询问？");
+}
 inline std::string WriteBackFailed(const std::string& path) {
   return Box("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n" + path, 16, "监听修改失败");
 }
 
 using FileSet = std::map<std::string, std::string>;  // path -> bytes
+
+// One repair's backup as it leaves it: its numbered folder and the latest
+// copies, of tnsnames.ora only when there is one (`tnsnames` null).
+inline FileSet BackupOf(const std::string& listener, const std::string* tnsnames,
+                        const std::string& folder = kFirstCopies) {
+  FileSet files{{folder + "\\listener.ora", listener}, {kBackupListener, listener}};
+  if (tnsnames != nullptr) {
+    files[folder + "\\tnsnames.ora"] = *tnsnames;
+    files[kBackupTnsnames] = *tnsnames;
+  }
+  return files;
+}
+inline FileSet BackupOf(const std::string& listener, const std::string& tnsnames,
+                        const std::string& folder = kFirstCopies) {
+  return BackupOf(listener, &tnsnames, folder);
+}
+inline FileSet Joined(FileSet files, const FileSet& more) {
+  files.insert(more.begin(), more.end());
+  return files;
+}
 
 struct RepairWorld {
   SimulatedWindows windows;

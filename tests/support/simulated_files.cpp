@@ -56,7 +56,7 @@ std::string ParentOf(const std::string& path) {
 // --- set-up and observation --------------------------------------------------
 
 void SimulatedFileSystem::AddFolder(const std::string& path) {
-  for (std::string folder = path; !folder.empty(); folder = ParentOf(folder)) folders_.insert(FoldCase(folder));
+  for (std::string folder = path; !folder.empty(); folder = ParentOf(folder)) folders_.emplace(FoldCase(folder), folder);
 }
 
 void SimulatedFileSystem::AddFile(const std::string& path, const std::string& bytes) {
@@ -64,6 +64,7 @@ void SimulatedFileSystem::AddFile(const std::string& path, const std::string& by
   File& file = files_[FoldCase(path)];
   if (file.path.empty()) file.path = path;
   file.bytes = bytes;
+  Touch(file);
 }
 
 void SimulatedFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
@@ -110,6 +111,19 @@ void SimulatedFileSystem::DenyWritesIn(const std::string& folder) {
   deniedFolders_.insert(FoldCase(folder));
 }
 
+void SimulatedFileSystem::SetLastWriteTime(const std::string& path, const CalendarTime& time) {
+  const auto found = files_.find(FoldCase(path));
+  if (found == files_.end()) {
+    ADD_FAILURE() << "no such file to set the time of: " << path;
+    return;
+  }
+  found->second.lastWrite = time;
+}
+
+void SimulatedFileSystem::AlterReadsOf(const std::string& path) { alteredReads_.insert(FoldCase(path)); }
+
+void SimulatedFileSystem::Touch(File& file) const { file.lastWrite = windows_.localTime; }
+
 bool SimulatedFileSystem::FileExists(const std::string& path) const { return files_.count(FoldCase(path)) != 0; }
 
 bool SimulatedFileSystem::FolderExists(const std::string& path) const { return folders_.count(FoldCase(path)) != 0; }
@@ -145,6 +159,21 @@ std::string SimulatedFileSystem::AclAndStreams(const std::string& path) const {
     return std::string();
   }
   return found->second.aclAndStreams;
+}
+
+CalendarTime SimulatedFileSystem::LastWriteTime(const std::string& path) const {
+  const auto found = files_.find(FoldCase(path));
+  if (found == files_.end()) {
+    ADD_FAILURE() << "no such file: " << path;
+    return CalendarTime();
+  }
+  return found->second.lastWrite;
+}
+
+std::vector<std::string> SimulatedFileSystem::Folders() const {
+  std::vector<std::string> paths;
+  for (const auto& [key, path] : folders_) paths.push_back(path);
+  return paths;
 }
 
 bool SimulatedFileSystem::IsOpenHere(const std::string& key) const {
@@ -201,6 +230,8 @@ std::int32_t SimulatedFileSystem::ReadFile(NativeHandle file, void* buffer, std:
   const std::size_t left = bytes.size() - std::min(bytes.size(), open->second.position);
   const std::size_t count = std::min<std::size_t>(left, toRead);
   if (count != 0) std::memcpy(buffer, bytes.data() + open->second.position, count);
+  if (count != 0 && alteredReads_.count(open->second.key) != 0 && open->second.position + count == bytes.size())
+    static_cast<char*>(buffer)[count - 1] ^= 0x01;
   open->second.position += count;
   *read = static_cast<std::uint32_t>(count);
   return 1;
@@ -238,10 +269,12 @@ NativeHandle SimulatedFileSystem::CreateFileA(const char* path, std::uint32_t ac
     if ((given & guarded) != guarded) return kInvalidHandle;  // ERROR_ACCESS_DENIED
     file.bytes.clear();
     file.attributes = given | kAttributeArchive;
+    Touch(file);
   } else {
     File& file = files_[key];
     file.path = name;
     file.attributes = given | kAttributeArchive;
+    Touch(file);
   }
   const NativeHandle handle = windows_.NewHandle();
   open_[handle] = {key, 0, true};
@@ -266,6 +299,7 @@ std::int32_t SimulatedFileSystem::WriteFile(NativeHandle file, const void* buffe
   }
   std::size_t count = toWrite;
   if (freeBytes >= 0 && static_cast<std::int64_t>(count) > freeBytes) count = static_cast<std::size_t>(freeBytes);
+  Touch(files_.at(open->second.key));
   std::string& bytes = files_.at(open->second.key).bytes;
   const std::size_t at = open->second.position;
   if (bytes.size() < at + count) bytes.resize(at + count);
@@ -281,7 +315,7 @@ std::int32_t SimulatedFileSystem::CreateFolder(const std::string& path) {
   windows_.Log("CreateDirectoryA(" + Quoted(path) + ")");
   const std::string key = FoldCase(path);
   if (!WritableFolder(FoldCase(ParentOf(path))) || folders_.count(key) != 0 || files_.count(key) != 0) return 0;
-  folders_.insert(key);
+  folders_.emplace(key, path);
   return 1;
 }
 
@@ -362,6 +396,7 @@ std::uint32_t SimulatedFileSystem::MakeTemporaryFile(const std::string& folder, 
     if (files_.count(FoldCase(path)) != 0) continue;
     File& file = files_[FoldCase(path)];
     file.path = path;
+    Touch(file);
     if (name != nullptr) *name = Text(path);
     return unique;
   }
@@ -419,5 +454,40 @@ std::int32_t SimulatedFileSystem::ReplaceFileKeepingBackup(const std::string& re
   if (!replaceDropsAttributes) moved.attributes = oldFile.attributes;
   moved.path = replacedPath;
   files_[replacedKey] = moved;
+  return 1;
+}
+
+std::int32_t SimulatedFileSystem::ListFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
+  windows_.Log("FindFirstFileA(" + Quoted(folder + "\\*") + ")");
+  entries->clear();
+  const std::string key = FoldCase(folder);
+  if (folders_.count(key) == 0) return 0;  // ERROR_PATH_NOT_FOUND, or a file: ERROR_DIRECTORY
+  for (const auto& [path, file] : files_) {
+    if (FoldCase(ParentOf(file.path)) != key) continue;
+    FolderEntry entry;
+    entry.name = Text(file.path.substr(ParentOf(file.path).size() + 1));
+    entry.lastWrite = file.lastWrite;
+    entries->push_back(entry);
+  }
+  for (const auto& [path, made] : folders_) {
+    if (FoldCase(ParentOf(made)) != key) continue;
+    FolderEntry entry;
+    entry.name = Text(made.substr(ParentOf(made).size() + 1));
+    entry.isFolder = true;
+    entries->push_back(entry);
+  }
+  return 1;
+}
+
+std::int32_t SimulatedFileSystem::RemoveFolder(const std::string& path) {
+  windows_.Log("RemoveDirectoryA(" + Quoted(path) + ")");
+  const std::string key = FoldCase(path);
+  if (folders_.count(key) == 0 || !WritableFolder(FoldCase(ParentOf(path)))) return 0;
+  for (const auto& [other, file] : files_)
+    if (FoldCase(ParentOf(file.path)) == key) return 0;  // ERROR_DIR_NOT_EMPTY
+  for (const auto& [other, made] : folders_)
+    if (FoldCase(ParentOf(made)) == key) return 0;
+  folders_.erase(key);
+  deniedFolders_.erase(key);
   return 1;
 }

@@ -15,6 +15,11 @@
 //   replacement into its place; the file in place keeps the replaced file's
 //   ACL and streams (and its attributes, unless told to act as Wine does);
 // - GetTempFileNameA makes an empty file "<prefix><hex>.TMP" in the folder;
+// - a file made or written takes the simulated clock's time as its
+//   last-write time (SimulatedWindows::localTime, kept as local time); a
+//   move or a replace keeps the moved file's; folders have no time (all 0);
+// - FindFirstFileA lists a folder's files and folders under the names they
+//   were first made with; RemoveDirectoryA removes only an empty folder;
 // - paths of MAX_PATH (260) bytes or more are refused by every call that
 //   makes or moves a file;
 // - a full disk takes only as many bytes as are left and fails the write.
@@ -54,6 +59,11 @@ class SimulatedFileSystem {
   void HoldOpenElsewhere(const std::string& path, bool held = true);
   // Nothing can be created, replaced or deleted in this folder (no rights).
   void DenyWritesIn(const std::string& folder);
+  void SetLastWriteTime(const std::string& path, const CalendarTime& time);
+  // Every read of the file gives its bytes with the last one changed (a
+  // failing disk, a filter driver that alters what it hands back); a file
+  // that comes to this path later is read the same way.
+  void AlterReadsOf(const std::string& path);
   // Bytes that can still be written before the disk is full; -1: no limit.
   std::int64_t freeBytes = -1;
   // A full disk makes WriteFile report success with the short count (as a
@@ -83,6 +93,9 @@ class SimulatedFileSystem {
   std::vector<std::string> Files() const;
   std::uint32_t Attributes(const std::string& path) const;
   std::string AclAndStreams(const std::string& path) const;
+  CalendarTime LastWriteTime(const std::string& path) const;
+  // Full paths of the folders, as they were first made, in sorted order.
+  std::vector<std::string> Folders() const;
 
   // --- the calls, for SimulatedWindows ---------------------------------
   NativeHandle LOpen(const char* path, std::int32_t mode);
@@ -102,6 +115,8 @@ class SimulatedFileSystem {
   std::uint32_t MakeTemporaryFile(const std::string& folder, const std::string& prefix, Text* name);
   std::int32_t ReplaceFileKeepingBackup(const std::string& replaced, const std::string& replacement,
                                         const std::string& backup, std::uint32_t flags, std::uint32_t* error);
+  std::int32_t ListFolder(const std::string& folder, std::vector<FolderEntry>* entries);
+  std::int32_t RemoveFolder(const std::string& path);
 
  private:
   struct File {
@@ -109,6 +124,7 @@ class SimulatedFileSystem {
     std::string bytes;
     std::uint32_t attributes = 0x20;  // FILE_ATTRIBUTE_ARCHIVE, as a new file gets
     std::string aclAndStreams;
+    CalendarTime lastWrite;
     bool heldElsewhere = false;
     bool ReadOnly() const { return (attributes & 0x1) != 0; }
   };
@@ -121,11 +137,13 @@ class SimulatedFileSystem {
   bool IsOpenHere(const std::string& key) const;
   bool WritableFolder(const std::string& key) const;
   std::string Describe(NativeHandle handle) const;
+  void Touch(File& file) const;
 
   SimulatedWindows& windows_;
   std::map<std::string, File> files_;  // key: FoldCase(path)
-  std::set<std::string> folders_;      // FoldCase(path)
+  std::map<std::string, std::string> folders_;  // FoldCase(path) -> path as first made
   std::set<std::string> deniedFolders_;
+  std::set<std::string> alteredReads_;  // FoldCase(path)
   std::map<NativeHandle, OpenFile> open_;
   std::uint32_t nextUnique_ = 0x1A2B;
 };

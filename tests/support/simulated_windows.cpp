@@ -262,6 +262,16 @@ std::int32_t SimulatedWindows::ReplaceFileKeepingBackup(TextView replaced, TextV
                                              flags, error);
 }
 
+std::int32_t SimulatedWindows::ListFolder(TextView folder, std::vector<FolderEntry>* entries) {
+  return fileSystem.ListFolder(std::string(folder), entries);
+}
+std::int32_t SimulatedWindows::RemoveFolder(TextView path) { return fileSystem.RemoveFolder(std::string(path)); }
+
+CalendarTime SimulatedWindows::LocalTimeNow() {
+  Log("GetLocalTime");
+  return localTime;
+}
+
 // --- registry --------------------------------------------------------------
 
 std::string SimulatedWindows::RegistryKeyName(std::uint32_t root, const std::string& key) {

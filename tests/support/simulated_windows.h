@@ -59,6 +59,9 @@ class SimulatedWindows : public Platform {
   std::string hostName = "NEWPC";
   bool winsockStartFails = false;
   std::map<std::string, std::string> environment;  // name (any case) -> value
+  // What GetLocalTime gives, and the time files are written at. It moves
+  // only when a test moves it.
+  CalendarTime localTime{2026, 12, 12, 16, 30, 45};
 
   // Registry: root HKEY value, key path, value name.
   void SetRegistryValue(std::uint32_t root, const std::string& key, const std::string& name, std::uint32_t type,
@@ -145,6 +148,9 @@ class SimulatedWindows : public Platform {
   std::uint32_t MakeTemporaryFile(TextView folder, TextView prefix, Text* name) override;
   std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup, std::uint32_t flags,
                                         std::uint32_t* error) override;
+  std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) override;
+  std::int32_t RemoveFolder(TextView path) override;
+  CalendarTime LocalTimeNow() override;
 
   std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
                                           std::vector<Text>* names) override;

@@ -14,31 +14,69 @@ const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 
 std::string Live(const char* path) { return demo::ReadBytes(path); }
 
-class BlockedBackup : public Scenario {};
+// A plain file named like the backup folder stands where the folder would
+// be (as root under Wine a read-only folder is still written).
+class BlockedBackup : public Scenario {
+ protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(demo::WriteBytes(BackupFolder(), kSquatter));
+  }
+  // Clicks the repair and goes through its boxes up to the question after
+  // the failed backup, which it returns unanswered.
+  gui::MessageBoxView ReachTheQuestion() {
+    ToolRun& tool = StartTool();
+    if (HasFatalFailure()) return {};
+    EXPECT_TRUE(tool.Click(kRepairButton));
+    ExpectBoxAndAnswerOk(QuestionBox());
+    ExpectBoxAndAnswerOk(BackupFailedBox());
+    const gui::MessageBoxView question = ExpectBox(GoOnWithoutBackupBox(BackupFolder()));
+    EXPECT_TRUE(CancelIsDefault(question)) << "Enter must not rewrite files that have no copy";
+    EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_) << "nothing written before the answer";
+    return question;
+  }
+  void ExpectTheFileInTheWayAsItWas() {
+    EXPECT_FALSE(demo::IsFolder(BackupFolder()));
+    EXPECT_EQ(demo::ReadBytes(BackupFolder()), kSquatter) << "the file in the way is left as it was";
+    EXPECT_EQ(FilesIn(RunFolder()), (std::vector<std::string>{"Oracle配置备份", "korvane.exe"}));
+  }
+  const std::string kSquatter = "not a folder\r\n";
+};
 
-TEST_F(BlockedBackup, APlainFileWhereTheFolderWouldBeIsReportedAndTheRepairGoesOn) {
-  const std::string squatter = "not a folder\r\n";
-  ASSERT_TRUE(demo::WriteBytes(BackupFolder(), squatter));
-  ToolRun& tool = StartTool();
-  if (HasFatalFailure()) return;
+TEST_F(BlockedBackup, AnsweredCancelTheRepairStopsAndTouchesNothing) {
   ServiceWatch watch;
-  ASSERT_TRUE(tool.Click(kRepairButton));
-  ExpectBoxAndAnswerOk(QuestionBox());
-  // Once: the second backup file is not tried.
-  ExpectBoxAndAnswerOk(CreateFailedBox());
-  ExpectBoxAndAnswerOk(BackupFailedBox());
+  const gui::MessageBoxView question = ReachTheQuestion();
+  if (HasFailure()) return;
+  Answer(question, IDCANCEL);
+  ExpectNoMoreBoxes(3000);
+
+  EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_);
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesOra_);
+  EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles) << "nothing left beside them";
+  ExpectTheFileInTheWayAsItWas();
+  for (int which = 0; which < 4; ++which) {
+    SCOPED_TRACE(demo::Machine().serviceNames[which]);
+    EXPECT_EQ(AsPath(watch.Seen(which)), std::vector<int>{SERVICE_RUNNING});
+    EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[which]), "") << "no service asked to do anything";
+  }
+}
+
+TEST_F(BlockedBackup, AnsweredOkTheRepairGoesOnWithoutACopy) {
+  ServiceWatch watch;
+  const gui::MessageBoxView question = ReachTheQuestion();
+  if (HasFailure()) return;
+  Answer(question, IDOK);
   ExpectBoxAndAnswerOk(WarningBox());
   if (HasFatalFailure()) return;
-  const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
-  ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
+  const StatusTrail trail = AwaitRestart(*tool_, {demo::kListener, demo::kDatabase});
+  ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool_->Status());
   ExpectNoMoreBoxes();
 
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));
   EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
   EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles);
-  EXPECT_FALSE(demo::IsFolder(BackupFolder()));
-  EXPECT_EQ(demo::ReadBytes(BackupFolder()), squatter) << "the file in the way is left as it was";
-  EXPECT_EQ(FilesIn(RunFolder()), (std::vector<std::string>{"Oracle配置备份", "korvane.exe"}));
+  ExpectTheFileInTheWayAsItWas();
   EXPECT_TRUE(IsOneRestart(AsPath(watch.Seen(demo::kDatabase))));
   EXPECT_TRUE(IsOneRestart(AsPath(watch.Seen(demo::kListener))));
 }

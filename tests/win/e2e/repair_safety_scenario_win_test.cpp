@@ -58,8 +58,19 @@ class NoTnsnamesOra : public Scenario {
     // An earlier repair's backup of it, which must stay.
     ASSERT_TRUE(demo::MakeFolders(BackupFolder()));
     ASSERT_TRUE(demo::WriteBytes(BackupFolder() + "\\tnsnames.ora", kEarlierBackup));
+    earlierWritten_ = LocalLastWriteTime(BackupFolder() + "\\tnsnames.ora");
+  }
+  static SYSTEMTIME LocalLastWriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    SYSTEMTIME universal{}, local{};
+    EXPECT_NE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data), FALSE);
+    FileTimeToSystemTime(&data.ftLastWriteTime, &universal);
+    SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
+    local.wMilliseconds = 0;
+    return local;
   }
   const std::string kEarlierBackup = "tnsnames.ora as an earlier repair found it\r\n";
+  SYSTEMTIME earlierWritten_{};
 };
 
 TEST_F(NoTnsnamesOra, ListenerOraAloneIsBackedUpAndRepairedAndTheUserIsTold) {
@@ -79,12 +90,26 @@ TEST_F(NoTnsnamesOra, ListenerOraAloneIsBackedUpAndRepairedAndTheUserIsTold) {
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
   ExpectNoMoreBoxes();
+  SYSTEMTIME end{};
+  GetLocalTime(&end);
 
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));
   EXPECT_FALSE(demo::Exists(demo::Machine().tnsnamesOraPath)) << "no tnsnames.ora is made up";
   EXPECT_EQ(FilesIn(kNetworkAdmin), std::vector<std::string>{"listener.ora"});
-  EXPECT_EQ(FilesIn(BackupFolder()), (std::vector<std::string>{"listener.ora", "tnsnames.ora"}));
-  EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), kEarlierBackup) << "the earlier backup stays";
+  // The earlier latest copy of tnsnames.ora, which no numbered folder held,
+  // is kept in folder 0000, dated by the file itself; this repair's folder
+  // holds listener.ora alone.
+  const std::vector<std::string> backup = FilesIn(BackupFolder());
+  ASSERT_EQ(backup.size(), 4u) << ::testing::PrintToString(backup);
+  EXPECT_TRUE(IsNumberedFolder(backup[0], 0, earlierWritten_, earlierWritten_));
+  EXPECT_TRUE(IsNumberedFolder(backup[1], 1, earlierWritten_, end));
+  EXPECT_EQ(std::vector<std::string>(backup.begin() + 2, backup.end()),
+            (std::vector<std::string>{"listener.ora", "tnsnames.ora"}));
+  EXPECT_EQ(FilesIn(BackupFolder() + "\\" + backup[0]), std::vector<std::string>{"tnsnames.ora"});
+  EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\" + backup[0] + "\\tnsnames.ora"), kEarlierBackup);
+  EXPECT_EQ(FilesIn(BackupFolder() + "\\" + backup[1]), std::vector<std::string>{"listener.ora"});
+  EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\" + backup[1] + "\\listener.ora"), listenerOra_);
+  EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), kEarlierBackup) << "the earlier latest copy stays";
   EXPECT_TRUE(IsOneRestart(AsPath(watch.Seen(demo::kDatabase))));
   EXPECT_TRUE(IsOneRestart(AsPath(watch.Seen(demo::kListener))));
 }

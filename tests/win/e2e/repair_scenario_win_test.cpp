@@ -57,14 +57,25 @@ TEST_F(Repair, TheRoadOfOneRepair) {
       << "no screenshot (KORVANE_SCREENSHOT_DIR, scripts/wine-gui.sh)";
 
   ServiceWatch watch;
+  SYSTEMTIME clicked{};
+  GetLocalTime(&clicked);
   ASSERT_TRUE(tool.Click(kRepairButton));
   ExpectBoxAndAnswerOk(QuestionBox());
 
-  // The backup is written before it is reported; the live files are not yet.
+  // The backup is written before it is reported, in a numbered folder of
+  // its own and as the latest copies; the live files are not yet.
   const gui::MessageBoxView backupDone = ExpectBox(BackupDoneBox(RunFolder()));
-  EXPECT_EQ(FilesIn(BackupFolder()), kConfigFiles);
-  EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerOra_);
-  EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
+  SYSTEMTIME reported{};
+  GetLocalTime(&reported);
+  const std::vector<std::string> backup = FilesIn(BackupFolder());
+  ASSERT_EQ(backup.size(), 3u) << ::testing::PrintToString(backup);
+  EXPECT_TRUE(IsNumberedFolder(backup[0], 1, clicked, reported));
+  EXPECT_EQ(std::vector<std::string>(backup.begin() + 1, backup.end()), kConfigFiles);
+  EXPECT_EQ(FilesIn(BackupFolder() + "\\" + backup[0]), kConfigFiles);
+  for (const std::string& folder : {BackupFolder(), BackupFolder() + "\\" + backup[0]}) {
+    EXPECT_EQ(demo::ReadBytes(folder + "\\listener.ora"), listenerOra_) << Shown(folder);
+    EXPECT_EQ(demo::ReadBytes(folder + "\\tnsnames.ora"), tnsnamesOra_) << Shown(folder);
+  }
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_);
   Answer(backupDone, IDOK);
 
@@ -139,11 +150,13 @@ class SecondRepair : public Repair {
   const char* TnsnamesFixture() const override { return "tnsnames_long.ora"; }
 };
 
-TEST_F(SecondRepair, TheBackupThenHoldsTheConfigurationAsTheFirstRepairLeftIt) {
+TEST_F(SecondRepair, EachRepairKeepsItsFolderTheFirstHoldingTheOriginalFiles) {
   StartTool();
   if (HasFatalFailure()) return;
   const std::string listenerAfter = Fixture("listener_typical.newpc.ora");
   const std::string tnsnamesAfter = Fixture("tnsnames_long.newpc.ora");
+  SYSTEMTIME start{};
+  GetLocalTime(&start);
 
   RepairAndAwaitRestart();
   if (HasFatalFailure()) return;
@@ -160,9 +173,25 @@ TEST_F(SecondRepair, TheBackupThenHoldsTheConfigurationAsTheFirstRepairLeftIt) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(WrittenAt(demo::Machine().listenerOraPath), listenerWritten);
   EXPECT_EQ(WrittenAt(demo::Machine().tnsnamesOraPath), tnsnamesWritten);
+  SYSTEMTIME end{};
+  GetLocalTime(&end);
+  const std::vector<std::string> backup = FilesIn(BackupFolder());
+  ASSERT_EQ(backup.size(), 4u) << ::testing::PrintToString(backup);
+  EXPECT_TRUE(IsNumberedFolder(backup[0], 1, start, end));
+  EXPECT_TRUE(IsNumberedFolder(backup[1], 2, start, end));
+  EXPECT_EQ(std::vector<std::string>(backup.begin() + 2, backup.end()), kConfigFiles);
+  // The first holds the files as they were before any repair, the second as
+  // the first repair left them, and so do the latest copies.
+  const std::string first = BackupFolder() + "\\" + backup[0];
+  const std::string second = BackupFolder() + "\\" + backup[1];
+  EXPECT_EQ(FilesIn(first), kConfigFiles);
+  EXPECT_EQ(demo::ReadBytes(first + "\\listener.ora"), listenerOra_);
+  EXPECT_EQ(demo::ReadBytes(first + "\\tnsnames.ora"), tnsnamesOra_);
+  EXPECT_EQ(FilesIn(second), kConfigFiles);
+  EXPECT_EQ(demo::ReadBytes(second + "\\listener.ora"), listenerAfter);
+  EXPECT_EQ(demo::ReadBytes(second + "\\tnsnames.ora"), tnsnamesAfter);
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerAfter);
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesAfter);
-  EXPECT_EQ(FilesIn(BackupFolder()), kConfigFiles);
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerAfter) << "NEWPC stays NEWPC";
   EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesAfter);
   EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[demo::kDatabase]), "control 1\ncontrol 1\n");

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace e2e {
 
@@ -79,6 +80,49 @@ ExpectedBox NothingToChangeBox(const std::string& hosts, const std::string& list
 
 ExpectedBox WriteFailedBox(const std::string& path) {
   return {"监听修改失败", "监听修改失败，系统拒绝操作，请手动修改，路径为\r\n" + path, true, {IDOK}};
+}
+
+ExpectedBox GoOnWithoutBackupBox(const std::string& folder) {
+  return {"询问？",
+          "旧文件未能备份到【" + folder +
+              "】。\r\n不备份而继续，修改前的监听配置将无法恢复。是否仍要更改监听配置并重启服务？",
+          true,
+          {IDOK, IDCANCEL}};
+}
+
+bool CancelIsDefault(const gui::MessageBoxView& box) {
+  for (const auto& button : box.buttons) {
+    const bool isDefault = (gui::StyleOf(button.handle) & 0x0F) == BS_DEFPUSHBUTTON;
+    if (isDefault) return GetDlgCtrlID(button.handle) == IDCANCEL;
+  }
+  return false;
+}
+
+namespace {
+
+unsigned long long WholeSeconds(const SYSTEMTIME& time) {
+  FILETIME file{};
+  if (SystemTimeToFileTime(&time, &file) == FALSE) return 0;
+  return ((static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime) / 10000000ull;
+}
+
+}  // namespace
+
+::testing::AssertionResult IsNumberedFolder(const std::string& name, int number, const SYSTEMTIME& from,
+                                            const SYSTEMTIME& to) {
+  int n = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char rest = 0;
+  if (std::sscanf(name.c_str(), "%4d %4d-%2d-%2d %2d%2d%2d%c", &n, &year, &month, &day, &hour, &minute, &second,
+                  &rest) != 7 ||
+      name.size() != 22)
+    return ::testing::AssertionFailure() << "\"" << Shown(name) << "\" is no numbered folder's name";
+  if (n != number) return ::testing::AssertionFailure() << Shown(name) << ": number " << n << ", not " << number;
+  const SYSTEMTIME named{static_cast<WORD>(year),   static_cast<WORD>(month),  0, static_cast<WORD>(day),
+                         static_cast<WORD>(hour),   static_cast<WORD>(minute), static_cast<WORD>(second), 0};
+  const unsigned long long at = WholeSeconds(named);
+  if (at == 0 || at < WholeSeconds(from) || at > WholeSeconds(to))
+    return ::testing::AssertionFailure() << Shown(name) << ": not a time of the repair";
+  return ::testing::AssertionSuccess();
 }
 
 void Scenario::SetUp() {

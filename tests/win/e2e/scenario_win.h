@@ -33,6 +33,16 @@ ExpectedBox WarningBox();
 // listener listens on and the path of listener.ora.
 ExpectedBox NothingToChangeBox(const std::string& hosts, const std::string& listenerOraPath);
 ExpectedBox WriteFailedBox(const std::string& path);
+// The question after a failed backup, naming the folder it could not write.
+ExpectedBox GoOnWithoutBackupBox(const std::string& folder);
+// Whether the box's default button (the one Enter presses) is Cancel.
+bool CancelIsDefault(const gui::MessageBoxView& box);
+
+// Whether `name` is that of the numbered backup folder `number`: the
+// number in four digits, a blank, and a local time "YYYY-MM-DD HHMMSS"
+// between `from` and `to` (whole seconds).
+::testing::AssertionResult IsNumberedFolder(const std::string& name, int number, const SYSTEMTIME& from,
+                                            const SYSTEMTIME& to);
 
 class Scenario : public ::testing::Test {
  protected:

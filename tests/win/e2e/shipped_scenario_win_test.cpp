@@ -82,12 +82,21 @@ TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheFilesInTnsAdminOfThe64BitReg
   const std::string decoy = demo::ReadBytes(demo::DecoyPath());
 
   ServiceWatch watch;
+  SYSTEMTIME clicked{};
+  GetLocalTime(&clicked);
   ASSERT_TRUE(tool.Click(kRepairButton));
   ExpectBoxAndAnswerOk(QuestionBox());
   const gui::MessageBoxView backupDone = ExpectBox(BackupDoneBox(RunFolder()));
-  EXPECT_EQ(FilesIn(BackupFolder()), kConfigFiles);
-  EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerOra_);
-  EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
+  SYSTEMTIME reported{};
+  GetLocalTime(&reported);
+  const std::vector<std::string> backup = FilesIn(BackupFolder());
+  ASSERT_EQ(backup.size(), 3u) << ::testing::PrintToString(backup);
+  EXPECT_TRUE(IsNumberedFolder(backup[0], 1, clicked, reported));
+  EXPECT_EQ(std::vector<std::string>(backup.begin() + 1, backup.end()), kConfigFiles);
+  for (const std::string& folder : {BackupFolder(), BackupFolder() + "\\" + backup[0]}) {
+    EXPECT_EQ(demo::ReadBytes(folder + "\\listener.ora"), listenerOra_) << Shown(folder);
+    EXPECT_EQ(demo::ReadBytes(folder + "\\tnsnames.ora"), tnsnamesOra_) << Shown(folder);
+  }
   Answer(backupDone, IDOK);
 
   // The files in the folder TNS_ADMIN of the 64-bit registry name NEWPC;
