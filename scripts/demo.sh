@@ -3,7 +3,7 @@
 # renamed from OLDPC to NEWPC whose Oracle listener configuration still
 # names OLDPC (scripts/demo-machine.sh prepares it).
 #
-#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod] [build dir]
+#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact] [build dir]
 #
 # --oracle19c lays the machine out as an Oracle 19c server of today (listener
 # OracleOraDB19Home1TNSListener, database OracleServicePROD, the network
@@ -12,8 +12,11 @@
 # read-only home. --sqlnamed lays it out as a SQL Server with named instances
 # only (SQL2019 with its Agent, REPORTS on manual start, OLD2008 disabled,
 # the Windows Internal Database); --sqlprod with MSSQLSERVER and the named
-# instance PROD and no Express; both keep the 11g server's Oracle half. The
-# same as KORVANE_DEMO_LAYOUT=oracle19c, oracle21c, sqlnamed or sqlprod.
+# instance PROD and no Express; both keep the 11g server's Oracle half.
+# --compact lays it out as a 12c server whose files a configuration template
+# writes (compact, lower case, tnsnames.ora naming two other servers before
+# this one, which stay as they are). The same as KORVANE_DEMO_LAYOUT=
+# oracle19c, oracle21c, sqlnamed, sqlprod or compact.
 #
 # With a display ($DISPLAY set) the real korvane.exe opens there, on the
 # demo machine, with the host name NEWPC: answer its start-up notice, watch
@@ -34,12 +37,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 case "${1:-}" in
-  --oracle19c | --oracle21c | --sqlnamed | --sqlprod)
+  --oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact)
     export KORVANE_DEMO_LAYOUT=${1#--}
     shift
     ;;
   --*)
-    echo "usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod] [build dir]" >&2
+    echo "usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact] [build dir]" >&2
     exit 2
     ;;
 esac

@@ -70,6 +70,23 @@ const Layout kOracle21c = {
     "listener_stale.ora",
 };
 
+// Oracle Database 12c R2 whose network files a configuration template
+// writes: compact, in lower case, one entry per line, the listener on the
+// host oldpc; tnsnames.ora lists two other servers (a full name and a
+// short one) before this one, which the repair must leave as they are.
+const Layout kCompact = {
+    "compact",
+    "Oracle 12c R2, compact lower-case files naming two other servers first; SQL Server and SQL Server Express",
+    {"MSSQLSERVER", "MSSQL$SQLEXPRESS", "OracleOraDB12Home1TNSListener", "OracleServiceORCL"},
+    "C:\\app\\oracle\\product\\12.2.0\\dbhome_1",
+    "C:\\app\\oracle\\product\\12.2.0\\dbhome_1\\bin\\TNSLSNR",
+    "C:\\app\\oracle\\product\\12.2.0\\dbhome_1\\NETWORK\\ADMIN\\listener.ora",
+    "C:\\app\\oracle\\product\\12.2.0\\dbhome_1\\NETWORK\\ADMIN\\tnsnames.ora",
+    "listener_compact.ora",
+    "tnsnames_compact.ora",
+    {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
+};
+
 // SQL Server as many servers run it: named instances only, no MSSQLSERVER
 // and no Express. SQL2019 starts with Windows and has its Agent, REPORTS is
 // started by hand, OLD2008 is left disabled after an upgrade, and the
@@ -122,8 +139,8 @@ const Layout* inUse = nullptr;
 }  // namespace
 
 const std::vector<const Layout*>& Layouts() {
-  static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c, &kSqlNamed,
-                                                             &kSqlProd};
+  static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c,
+                                                     &kSqlNamed,  &kSqlProd,   &kCompact};
   return layouts;
 }
 

@@ -4,17 +4,22 @@ namespace {
 
 constexpr const char* kQuoteStandIn = "#引号";
 
-// Hosts that stay right whatever the computer is called.
-constexpr const char* kNameIndependentHosts[] = {"localhost", "127.0.0.1", "::1", "0.0.0.0"};
-
 Text WithQuotes(TextView marker) { return ReplaceText(marker, kQuoteStandIn, "\"", kFromFirstByte, kEveryOccurrence, true); }
 
-bool ContinuesName(unsigned char byte) {
+bool ContinuesName(unsigned char byte, bool dotJoinsNames) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-         byte == '-' || byte == '_' || byte >= 0x80;
+         byte == '-' || byte == '_' || byte >= 0x80 || (dotJoinsNames && byte == '.');
 }
 
-bool BreaksHost(unsigned char byte) { return byte <= 0x20 || byte == 0x7F || byte == '(' || byte == ')' || byte == '='; }
+// Whether the name goes on at `at`: a name byte follows, or, when dots join
+// names, a dot and a name byte (a full stop ends a sentence, not a name).
+bool NameGoesOn(TextView text, std::size_t at, bool dotJoinsNames) {
+  if (at >= text.size()) return false;
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte == '.' && dotJoinsNames)
+    return at + 1 < text.size() && ContinuesName(static_cast<unsigned char>(text[at + 1]), false);
+  return ContinuesName(byte, false);
+}
 
 }  // namespace
 
@@ -41,20 +46,7 @@ Text ReplacePairs(TextView text, TextView sought1, TextView replacement1, TextVi
   return result;
 }
 
-bool IsReplaceableHost(TextView hostEntry) {
-  const std::int32_t length = TextLength(hostEntry);
-  if (length == 0 || length > kLongestHostName) return false;
-  for (std::int32_t i = 0; i < length; ++i)
-    if (BreaksHost(static_cast<unsigned char>(hostEntry[static_cast<std::size_t>(i)]))) return false;
-  for (const char* fixed : kNameIndependentHosts) {
-    const TextView name(fixed);
-    if (name.size() == static_cast<std::size_t>(length) && BytesMatchIgnoringCase(hostEntry.data(), fixed, length))
-      return false;
-  }
-  return true;
-}
-
-Text ReplaceHostName(TextView text, TextView oldHost, TextView newHost) {
+Text ReplaceHostName(TextView text, TextView oldHost, TextView newHost, bool dotJoinsNames) {
   text = text.substr(0, static_cast<std::size_t>(TextLength(text)));
   oldHost = oldHost.substr(0, static_cast<std::size_t>(TextLength(oldHost)));
   newHost = newHost.substr(0, static_cast<std::size_t>(TextLength(newHost)));
@@ -69,27 +61,21 @@ Text ReplaceHostName(TextView text, TextView oldHost, TextView newHost) {
   while (p < total) {
     const bool fits = total - p >= m;
     if (!afterNamePart && fits && BytesMatchIgnoringCase(text.data() + p, oldHost.data(), static_cast<std::int32_t>(m)) &&
-        (p + m == total || !ContinuesName(byteAt(p + m)))) {
+        !NameGoesOn(text, p + m, dotJoinsNames)) {
       result.append(newHost);
       p += m;
-      afterNamePart = ContinuesName(static_cast<unsigned char>(oldHost[m - 1]));
+      afterNamePart = ContinuesName(static_cast<unsigned char>(oldHost[m - 1]), dotJoinsNames);
     } else if (StartsDoubleByteCharacter(byteAt(p))) {
       if (p + 1 >= total) break;  // a lone lead byte is copied with the rest
       result.append(text.substr(p, 2));
       p += 2;
       afterNamePart = true;
     } else {
-      afterNamePart = ContinuesName(byteAt(p));
+      afterNamePart = ContinuesName(byteAt(p), dotJoinsNames);
       result.push_back(text[p]);
       p += 1;
     }
   }
   result.append(text.substr(p));
   return result;
-}
-
-Text RewriteHost(TextView text, TextView startMarker, TextView newHost) {
-  const Text oldHost = TextBetween(text, startMarker, kHostEnd);
-  if (!IsReplaceableHost(oldHost) || TextLength(newHost) == 0) return Text(text);
-  return ReplaceHostName(text, oldHost, newHost);
 }

@@ -2,7 +2,7 @@
 
 #include "listener/config_backup.h"
 #include "listener/config_files.h"
-#include "listener/host_rewriting.h"
+#include "listener/host_choice.h"
 #include "listener/oracle_home.h"
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
@@ -70,6 +70,39 @@ ConfigText ReadConfigText(const Text& path, Text& text, bool canDoWithout) {
     return ConfigText::Refused;
   }
   return ConfigText::Read;
+}
+
+// The listener.ora that the last repair found, as its latest copy holds
+// it; false when there is none that can be read whole.
+bool ReadLastListenerCopy(Text& text) {
+  std::int32_t length = 0;
+  ConfigRead outcome = ConfigRead::Done;
+  const ByteBuffer bytes =
+      ReadConfigFile(JoinTexts(GetRunDirectory(), "\\", kBackupFolderName, "\\listener.ora"), &length, &outcome);
+  if (outcome != ConfigRead::Done) return false;
+  text = BytesToText(bytes);
+  return TextLength(text) == length;
+}
+
+// The host this repair replaces by `hostName`: the one listener.ora names
+// this computer by; when it names it by `hostName` already, the one a repair
+// cut short after rewriting listener.ora has left in tnsnames.ora. Taken
+// before this repair's backup replaces the last one.
+Text OldHost(const Text& listenerText, const Text& hostName) {
+  const Text listenerName = ListenerNameOf(listenerServiceName);
+  const Text host = ListenerHost(listenerText, listenerName);
+  if (!NamesComputer(host, hostName)) return host;
+  Text lastCopy;
+  if (!ReadLastListenerCopy(lastCopy)) return Text();
+  return HostOfUnfinishedRepair(listenerText, lastCopy, listenerName, hostName);
+}
+
+// The hosts the listener listens on, for the user to judge.
+Text ListenedHostList(const Text& listenerText) {
+  Text list;
+  for (const Text& host : ListenedHosts(listenerText, ListenerNameOf(listenerServiceName)))
+    list = TextLength(list) == 0 ? host : JoinTexts(list, "、", host);
+  return TextLength(list) == 0 ? Text("无") : list;
 }
 
 // Backs the files up and reports it. After a failed backup the user decides
@@ -141,18 +174,32 @@ void RepairListener() {
     RefuseRepair("无法取得本机的计算机名，未做任何修改。");
     return;
   }
+  const Text oldHost = OldHost(listenerText, hostName);
 
   if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
   if (!withTnsnames)
     ShowMessage(JoinTexts("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n", paths.tnsnamesOra), kOkInformation,
                 "提示");
 
-  const Text newListenerText = RewriteHost(listenerText, kListenerHostStart, hostName);
-  const Text newTnsnamesText = RewriteHost(tnsnamesText, kNamesHostStart, hostName);
+  const Text newListenerText = RewriteOldHost(listenerText, oldHost, hostName);
+  const Text newTnsnamesText = RewriteOldHost(tnsnamesText, oldHost, hostName);
+  const bool listenerChanges = newListenerText != listenerText;
+  const bool tnsnamesChanges = withTnsnames && newTnsnamesText != tnsnamesText;
+  if (!listenerChanges && !tnsnamesChanges) {
+    // Said, not hidden: a restart alone must not pass for a repair.
+    if (ConfirmWithOk(JoinTexts("监听配置文件中没有需要改成本机计算机名的主机名，未修改任何文件。监听的主机为：",
+                                ListenedHostList(listenerText), "。是否仍要重启监听和数据库服务？路径为\r\n",
+                                paths.listenerOra),
+                      kOkCancelExclamation | kSecondButtonDefault, "询问？"))
+      RestartServices();
+    return;
+  }
+  // Only a file that changes is written: one with nothing to replace keeps
+  // its time stamp and is not put at risk.
   const Text* failedPath = nullptr;
-  if (WriteBytesFile(paths.listenerOra, TextToBytes(newListenerText)) != 1)
+  if (listenerChanges && WriteBytesFile(paths.listenerOra, TextToBytes(newListenerText)) != 1)
     failedPath = &paths.listenerOra;
-  else if (withTnsnames && WriteBytesFile(paths.tnsnamesOra, TextToBytes(newTnsnamesText)) != 1)
+  else if (tnsnamesChanges && WriteBytesFile(paths.tnsnamesOra, TextToBytes(newTnsnamesText)) != 1)
     failedPath = &paths.tnsnamesOra;
 
   if (failedPath == nullptr) {

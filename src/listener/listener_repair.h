@@ -4,9 +4,13 @@
 // After the user has confirmed: reads listener.ora and tnsnames.ora of the
 // listener found at start-up, backs both up into "Oracle配置备份" beside the
 // executable (a numbered folder per repair, and the latest copies; see
-// BackUpConfigFiles), puts this computer's host name in place of the host of their
-// TCP address entries, writes them back, and restarts the listener; the
-// database service is stopped and started again by the poll of 时钟2.
+// BackUpConfigFiles), puts this computer's host name in place of the old
+// host that listener.ora names (host_choice.h) in the HOST values and
+// comments of both, writes back the files that change, and restarts the
+// listener; the database service is stopped and started again by the poll
+// of 时钟2.
+// When neither file has anything to replace, nothing is written and the
+// user is asked whether to restart the two services all the same.
 //
 // Only a real OK in its question goes on: a box that could not be shown is
 // no consent. Nothing is written and no service is touched when the files

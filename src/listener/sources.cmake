@@ -3,6 +3,8 @@ target_sources(korvane_core PRIVATE
   listener/config_files.cpp
   listener/config_backup.cpp
   listener/host_rewriting.cpp
+  listener/net_config_reader.cpp
+  listener/host_choice.cpp
   listener/listener_repair.cpp
   listener/oracle_home.cpp
 )

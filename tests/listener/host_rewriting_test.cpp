@@ -58,31 +58,6 @@ TEST(ReplacePairs, ReplacesEachPairOnTheResultOfTheOneBefore) {
       << "abc, bbc, ccc, ddd, ddd (empty slot), eee";
 }
 
-TEST(IsReplaceableHost, TakesOnlyWhatLooksLikeAHostThatNamesThisComputer) {
-  const std::pair<std::string, bool> cases[] = {
-      {"DBSRV", true},
-      {"dbsrv.corp.example", true},
-      {"10.0.0.17", true},
-      {"db-node_01", true},
-      {"服务器", true},
-      {std::string(255, 'h'), true},
-      {std::string(256, 'h'), false},
-      {"", false},
-      {"DB SRV", false},
-      {"DB\tSRV", false},
-      {"OLDPC)\r\n(HOST = X", false},
-      {"OLDPC) (PORT", false},
-      {"HOST=OLDPC", false},
-      {"localhost", false},
-      {"LocalHost", false},
-      {"127.0.0.1", false},
-      {"::1", false},
-      {"0.0.0.0", false},
-      {"localhost.corp.example", true},
-  };
-  for (const auto& [host, expected] : cases) EXPECT_EQ(IsReplaceableHost(host), expected) << host;
-}
-
 struct HostCase {
   const char* name;
   const char* text;
@@ -105,41 +80,16 @@ TEST(ReplaceHostName, ReplacesTheHostOnlyAsAWholeName) {
   for (const auto& c : cases) EXPECT_EQ(ReplaceHostName(c.text, "DBSRV", "NEWPC"), c.expected) << c.name;
 }
 
-struct RewriteCase {
-  const char* name;
-  std::string text;
-  const char* startMarker;
-  std::string expected;
-};
-
-TEST(RewriteHost, RewritesRealFilesAndLeavesAnythingDoubtfulAlone) {
-  const std::string spacedDifferently =
-      "(ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC) (PORT = 1521))\r\n(ADDRESS = (PROTOCOL = TCP)(HOST = X)(PORT = 1))";
-  const RewriteCase cases[] = {
-      {"typical listener.ora", Fixture("listener_typical.ora"), kListenerHostStart,
-       Fixture("listener_typical.newpc.ora")},
-      {"tnsnames.ora with aliases and the host in a comment", Fixture("tnsnames_aliases.ora"), kNamesHostStart,
-       Fixture("tnsnames_aliases.newpc.ora")},
-      {"DBSRV beside DBSRV9", Fixture("tnsnames_neighbours.ora"), kNamesHostStart,
-       Fixture("tnsnames_neighbours.newpc.ora")},
-      {"longer than one read buffer", Fixture("tnsnames_long.ora"), kNamesHostStart,
-       Fixture("tnsnames_long.newpc.ora")},
-      {"spaced differently", spacedDifferently, kNamesHostStart, spacedDifferently},
-      {"no blanks", "(PROTOCOL=TCP)(HOST=OLDPC)(PORT=1521)", kListenerHostStart,
-       "(PROTOCOL=TCP)(HOST=OLDPC)(PORT=1521)"},
-      {"localhost", "(PROTOCOL = TCP)(HOST = localhost)(PORT = 1521) localhost", kListenerHostStart,
-       "(PROTOCOL = TCP)(HOST = localhost)(PORT = 1521) localhost"},
-      {"wildcard", "(PROTOCOL = TCP)(HOST = 0.0.0.0)(PORT = 1521)", kListenerHostStart,
-       "(PROTOCOL = TCP)(HOST = 0.0.0.0)(PORT = 1521)"},
-      {"no TCP entry", "(ADDRESS = (PROTOCOL = IPC)(KEY = EXTPROC1521))", kListenerHostStart,
-       "(ADDRESS = (PROTOCOL = IPC)(KEY = EXTPROC1521))"},
+TEST(ReplaceHostName, WithDotsJoiningNamesReplacesOnlyALabelStandingAlone) {
+  const HostCase cases[] = {
+      {"alone", "(HOST = DBSRV)", "(HOST = NEWPC)"},
+      {"first label of a full name", "dbsrv.corp.example", "dbsrv.corp.example"},
+      {"last label of a full name", "app.dbsrv", "app.dbsrv"},
+      {"a full stop ends it", "# on DBSRV.\r\n# DBSRV. Then", "# on NEWPC.\r\n# NEWPC. Then"},
+      {"inside a longer name", "DBSRV9 DBSRV_A", "DBSRV9 DBSRV_A"},
+      {"beside double-byte characters", "库 DBSRV,DBSRV库", "库 NEWPC,DBSRV库"},
   };
-  for (const auto& c : cases) EXPECT_EQ(RewriteHost(c.text, c.startMarker, "NEWPC"), c.expected) << c.name;
-}
-
-TEST(RewriteHost, AnEmptyNewHostChangesNothing) {
-  const std::string text = Fixture("listener_typical.ora");
-  EXPECT_EQ(RewriteHost(text, kListenerHostStart, ""), text);
+  for (const auto& c : cases) EXPECT_EQ(ReplaceHostName(c.text, "DBSRV", "NEWPC", true), c.expected) << c.name;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using namespace repair;
 
 struct RoadCase {
   const char* name;
-  const char* listenerFixture;
+  std::string listener;
   const char* tnsnamesFixture;
   const char* expectedListener;
   const char* expectedTnsnames;
@@ -21,15 +21,15 @@ struct RoadCase {
 
 TEST(RepairListener, RewritesBothFilesBacksThemUpAndRestartsTheServices) {
   const RoadCase cases[] = {
-      {"OLDPC to NEWPC", "listener_typical.ora", "tnsnames_aliases.ora", "listener_typical.newpc.ora",
+      {"OLDPC to NEWPC", Fixture("listener_typical.ora"), "tnsnames_aliases.ora", "listener_typical.newpc.ora",
        "tnsnames_aliases.newpc.ora"},
-      {"tnsnames.ora longer than 10000 bytes", "listener_typical.ora", "tnsnames_long.ora",
+      {"tnsnames.ora longer than 10000 bytes", Fixture("listener_typical.ora"), "tnsnames_long.ora",
        "listener_typical.newpc.ora", "tnsnames_long.newpc.ora"},
-      {"DBSRV beside DBSRV9", "listener_typical.ora", "tnsnames_neighbours.ora", "listener_typical.newpc.ora",
-       "tnsnames_neighbours.newpc.ora"},
+      {"DBSRV beside DBSRV9", Replaced(Fixture("listener_typical.ora"), "OLDPC", "DBSRV"), "tnsnames_neighbours.ora",
+       "listener_typical.newpc.ora", "tnsnames_neighbours.newpc.ora"},
   };
   for (const auto& c : cases) {
-    RepairWorld world(Fixture(c.listenerFixture), Fixture(c.tnsnamesFixture));
+    RepairWorld world(c.listener, Fixture(c.tnsnamesFixture));
     world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
     // The listener stops while the user reads the warning.
     world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
@@ -42,7 +42,7 @@ TEST(RepairListener, RewritesBothFilesBacksThemUpAndRestartsTheServices) {
     EXPECT_EQ(world.Clock2(), 100) << c.name;
     EXPECT_EQ(world.Files(), Joined({{kListenerOra, Fixture(c.expectedListener)},
                                      {kTnsnamesOra, Fixture(c.expectedTnsnames)}},
-                                    BackupOf(Fixture(c.listenerFixture), Fixture(c.tnsnamesFixture))))
+                                    BackupOf(c.listener, Fixture(c.tnsnamesFixture))))
         << c.name;
 
     // The poll of 时钟2 brings the database back once it has stopped.
@@ -204,29 +204,43 @@ TEST(RepairListener, ASecondRepairReplacesTheBackupWithTheFilesAsTheFirstLeftThe
   EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning, kAsk, kBackedUp, kWarning}));
 }
 
-TEST(RepairListener, AListenerHostThatIsNoReplaceableHostIsWrittenBackAsRead) {
+TEST(RepairListener, AListenerHostWrittenOtherwiseIsFoundAndOneThatIsNoHostNameChangesNothing) {
   const std::string typical = Fixture("listener_typical.ora");
   const std::string tcp = "(ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC)(PORT = 1521))";
-  const std::pair<const char*, std::string> cases[] = {
-      {"no TCP address", typical.substr(0, typical.find(tcp)) + typical.substr(typical.find(tcp) + tcp.size())},
-      {"no blanks", typical.substr(0, typical.find(tcp)) + "(ADDRESS=(PROTOCOL=TCP)(HOST=OLDPC)(PORT=1521))" +
-                        typical.substr(typical.find(tcp) + tcp.size())},
-      {"spaced differently", typical.substr(0, typical.find(tcp)) +
-                                 "(ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC) (PORT = 1521))" +
-                                 typical.substr(typical.find(tcp) + tcp.size()) +
-                                 "\r\nOTHER = (ADDRESS = (PROTOCOL = TCP)(HOST = X)(PORT = 1))\r\n"},
-      {"the wildcard", typical.substr(0, typical.find(tcp)) +
-                           "(ADDRESS = (PROTOCOL = TCP)(HOST = 0.0.0.0)(PORT = 1521))" +
-                           typical.substr(typical.find(tcp) + tcp.size())},
+  const auto withAddress = [&](const std::string& address) {
+    return typical.substr(0, typical.find(tcp)) + address + typical.substr(typical.find(tcp) + tcp.size());
   };
-  for (const auto& [name, listener] : cases) {
-    RepairWorld world(listener);
-    world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
+  const std::string other = "\r\nOTHER = (ADDRESS = (PROTOCOL = TCP)(HOST = X)(PORT = 1))\r\n";
+  struct Case {
+    const char* name;
+    std::string listener;
+    std::string expected;                 // listener.ora after the repair
+    const char* listenedHosts = nullptr;  // nothing to change: the hosts the question names
+  };
+  const Case cases[] = {
+      {"no TCP address", withAddress(""), withAddress(""), "无"},
+      {"no blanks", withAddress("(ADDRESS=(PROTOCOL=TCP)(HOST=OLDPC)(PORT=1521))"),
+       withAddress("(ADDRESS=(PROTOCOL=TCP)(HOST=NEWPC)(PORT=1521))")},
+      {"spaced differently", withAddress("(ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC) (PORT = 1521))") + other,
+       withAddress("(ADDRESS = (PROTOCOL = TCP)(HOST = NEWPC) (PORT = 1521))") + other},
+      {"the wildcard", withAddress("(ADDRESS = (PROTOCOL = TCP)(HOST = 0.0.0.0)(PORT = 1521))"),
+       withAddress("(ADDRESS = (PROTOCOL = TCP)(HOST = 0.0.0.0)(PORT = 1521))"), "0.0.0.0"},
+  };
+  for (const auto& c : cases) {
+    RepairWorld world(c.listener);
+    std::vector<std::string> boxes{kAsk, kBackedUp};
+    if (c.listenedHosts != nullptr) boxes.push_back(NothingToChange(c.listenedHosts));
+    boxes.push_back(kWarning);
+    for (std::size_t i = 0; i < boxes.size(); ++i) world.ui.QueueAnswers({kAnswerOk});
     RepairListener();
-    EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning})) << name;
-    EXPECT_EQ(world.Files(), Joined({{kListenerOra, listener}, {kTnsnamesOra, Fixture("tnsnames_aliases.newpc.ora")}},
-                                    BackupOf(listener, Fixture("tnsnames_aliases.ora"))))
-        << name;
+    EXPECT_EQ(Shown(world.ui), boxes) << c.name;
+    // tnsnames.ora names OLDPC: renamed only when listener.ora names it.
+    EXPECT_EQ(world.Files(),
+              Joined({{kListenerOra, c.expected},
+                      {kTnsnamesOra,
+                       Fixture(c.listenedHosts == nullptr ? "tnsnames_aliases.newpc.ora" : "tnsnames_aliases.ora")}},
+                     BackupOf(c.listener, Fixture("tnsnames_aliases.ora"))))
+        << c.name;
   }
 }
 

@@ -35,6 +35,13 @@ const std::string kBackedUp = Box("旧文件备份成功 地址：【C:\\Tools\\
 const std::string kBackupFailed = Box("旧文件备份失败", 0, "提示");
 const std::string kCreateFailed = Box("创建文件失败!", 0, "信息：");
 const std::string kWarning = Box("在服务完全启动之前请勿关闭本程序，否则您将手动启动服务。", 48, "警告");
+// Neither file has anything to replace: the question, naming the hosts the
+// listener listens on; OK and Cancel, exclamation, Cancel the default.
+inline std::string NothingToChange(const std::string& hosts) {
+  return Box("监听配置文件中没有需要改成本机计算机名的主机名，未修改任何文件。监听的主机为：" + hosts +
+                 "。是否仍要重启监听和数据库服务？路径为\r\n" + kListenerOra,
+             49 + 0x100, "询问？");
+}
 // The question after a failed backup, naming the folder it could not write.
 inline std::string GoOnWithoutBackup(const std::string& folder) {
   return Box("旧文件未能备份到【" + folder +

@@ -13,6 +13,13 @@ const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 
 std::string Live(const char* path) { return demo::ReadBytes(path); }
 
+// When the file was last written; 0 when it cannot be read.
+ULONGLONG WrittenAt(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
 class Repair : public Scenario {
  protected:
   // Runs a whole repair that goes well, from the click to the database
@@ -20,6 +27,20 @@ class Repair : public Scenario {
   void RepairAndAwaitRestart() {
     RepairThroughItsBoxes(*tool_);
     if (HasFatalFailure()) return;
+    AwaitRestartAndNoMoreBoxes();
+  }
+  // The same for a repair that finds the files naming this computer
+  // already: it says so and restarts only on OK.
+  void RepairNothingAndRestartAnyway() {
+    ASSERT_TRUE(tool_->Click(kRepairButton));
+    ExpectBoxAndAnswerOk(QuestionBox());
+    ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
+    ExpectBoxAndAnswerOk(NothingToChangeBox(kHostName, demo::Machine().listenerOraPath));
+    ExpectBoxAndAnswerOk(WarningBox());
+    if (HasFatalFailure()) return;
+    AwaitRestartAndNoMoreBoxes();
+  }
+  void AwaitRestartAndNoMoreBoxes() {
     const StatusTrail trail = AwaitRestart(*tool_, {demo::kListener, demo::kDatabase});
     ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool_->Status());
     ExpectNoMoreBoxes();
@@ -143,8 +164,15 @@ TEST_F(SecondRepair, EachRepairKeepsItsFolderTheFirstHoldingTheOriginalFiles) {
   EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesAfter) << "whole, not cut at 10000 bytes";
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
 
-  RepairAndAwaitRestart();
+  // The second finds both files naming NEWPC: it writes neither, says so,
+  // and restarts on OK.
+  const ULONGLONG listenerWritten = WrittenAt(demo::Machine().listenerOraPath);
+  const ULONGLONG tnsnamesWritten = WrittenAt(demo::Machine().tnsnamesOraPath);
+  Sleep(50);
+  RepairNothingAndRestartAnyway();
   if (HasFatalFailure()) return;
+  EXPECT_EQ(WrittenAt(demo::Machine().listenerOraPath), listenerWritten);
+  EXPECT_EQ(WrittenAt(demo::Machine().tnsnamesOraPath), tnsnamesWritten);
   SYSTEMTIME end{};
   GetLocalTime(&end);
   const std::vector<std::string> backup = FilesIn(BackupFolder());

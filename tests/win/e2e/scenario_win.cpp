@@ -70,6 +70,14 @@ ExpectedBox WarningBox() {
   return {"警告", "在服务完全启动之前请勿关闭本程序，否则您将手动启动服务。", true, {IDOK}};
 }
 
+ExpectedBox NothingToChangeBox(const std::string& hosts, const std::string& listenerOraPath) {
+  return {"询问？",
+          "监听配置文件中没有需要改成本机计算机名的主机名，未修改任何文件。监听的主机为：" + hosts +
+              "。是否仍要重启监听和数据库服务？路径为\r\n" + listenerOraPath,
+          true,
+          {IDOK, IDCANCEL}};
+}
+
 ExpectedBox WriteFailedBox(const std::string& path) {
   return {"监听修改失败", "监听修改失败，系统拒绝操作，请手动修改，路径为\r\n" + path, true, {IDOK}};
 }
@@ -135,8 +143,8 @@ void Scenario::SetUp() {
   if (HasFatalFailure()) return;
   demo::ClearLogs();
 
-  listenerOra_ = Fixture(ListenerFixture());
-  tnsnamesOra_ = Fixture(TnsnamesFixture());
+  listenerOra_ = LayoutFiles() ? DemoFile(demo::Machine().listenerFile) : Fixture(ListenerFixture());
+  tnsnamesOra_ = LayoutFiles() ? DemoFile(demo::Machine().tnsnamesFile) : Fixture(TnsnamesFixture());
   demo::RemoveTree(std::string(demo::Machine().oracleHome) + "\\NETWORK");
   ASSERT_TRUE(demo::WriteConfig(listenerOra_, tnsnamesOra_));
   ASSERT_TRUE(demo::InstallOracleSettings(KORVANE_DEMO_FILES, &error)) << error;
@@ -210,6 +218,13 @@ std::string Scenario::Fixture(const std::string& name) {
   bool ok = false;
   const std::string bytes = demo::ReadBytes(demo::WindowsPath(KORVANE_FIXTURES) + "\\" + name, &ok);
   EXPECT_TRUE(ok) << "fixture " << name;
+  return bytes;
+}
+
+std::string Scenario::DemoFile(const std::string& name) {
+  bool ok = false;
+  const std::string bytes = demo::ReadBytes(demo::WindowsPath(KORVANE_DEMO_FILES) + "\\" + name, &ok);
+  EXPECT_TRUE(ok) << "demo file " << name;
   return bytes;
 }
 

@@ -29,6 +29,9 @@ ExpectedBox BackupDoneBox(const std::string& runFolder);
 ExpectedBox BackupFailedBox();
 ExpectedBox CreateFailedBox();
 ExpectedBox WarningBox();
+// Neither file has anything to replace: the question naming the hosts the
+// listener listens on and the path of listener.ora.
+ExpectedBox NothingToChangeBox(const std::string& hosts, const std::string& listenerOraPath);
 ExpectedBox WriteFailedBox(const std::string& path);
 // The question after a failed backup, naming the folder it could not write.
 ExpectedBox GoOnWithoutBackupBox(const std::string& folder);
@@ -52,6 +55,9 @@ class Scenario : public ::testing::Test {
   // The fixture files put in place as listener.ora and tnsnames.ora.
   virtual const char* ListenerFixture() const { return "listener_typical.ora"; }
   virtual const char* TnsnamesFixture() const { return "tnsnames_aliases.ora"; }
+  // True: the files of the layout in use as the demo machine has them
+  // (demo/files) instead of the two fixtures.
+  virtual bool LayoutFiles() const { return false; }
 
   // Starts the copy of korvane.exe and opens its MainWindow (fails the
   // scenario if it does not come), reading the status box as naming the
@@ -79,6 +85,8 @@ class Scenario : public ::testing::Test {
   static std::vector<std::string> FilesIn(const std::string& folder);
   // The bytes of a file in tests/fixtures.
   static std::string Fixture(const std::string& name);
+  // The bytes of a file in demo/files.
+  static std::string DemoFile(const std::string& name);
   // Brings every service to running (true) or stopped.
   static void BringServicesTo(const std::array<bool, 4>& running);
 

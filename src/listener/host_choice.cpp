@@ -1,0 +1,122 @@
+#include "listener/host_choice.h"
+
+#include <algorithm>
+
+#include "listener/host_rewriting.h"
+#include "listener/net_config_reader.h"
+
+namespace {
+
+bool IsTcp(TextView protocol) { return SameIgnoringCase(protocol, "TCP") || SameIgnoringCase(protocol, "TCPS"); }
+
+bool IsNameByte(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+         byte == '-' || byte == '_' || byte == '.';
+}
+
+// The HOST values of TCP and TCPS addresses, those of `listenerName` only
+// when `ownOnly`.
+std::vector<TextView> TcpHosts(TextView text, const NetConfig& config, TextView listenerName, bool ownOnly) {
+  std::vector<TextView> hosts;
+  for (const NetHost& host : config.hosts) {
+    if (!IsTcp(host.protocol) || (ownOnly && !SameIgnoringCase(host.entry, listenerName))) continue;
+    hosts.push_back(SpanOf(text, host.value));
+  }
+  return hosts;
+}
+
+Text FirstHostName(const std::vector<TextView>& hosts) {
+  for (const TextView host : hosts)
+    if (IsHostName(host)) return Text(host);
+  return Text();
+}
+
+}  // namespace
+
+Text ListenerNameOf(TextView listenerService) {
+  const TextView marker = "TNSListener";
+  const std::int32_t at = FindText(listenerService, marker, kFromFirstByte, true);
+  if (at == -1) return Text("LISTENER");
+  const TextView rest = listenerService.substr(static_cast<std::size_t>(at - 1) + marker.size());
+  return rest.empty() ? Text("LISTENER") : Text(rest);
+}
+
+bool IsHostName(TextView host) {
+  const std::size_t length = host.size();
+  if (length == 0 || length > static_cast<std::size_t>(kLongestHostName)) return false;
+  bool digitsAndDotsOnly = true;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(host[i]);
+    if (StartsDoubleByteCharacter(byte)) {
+      if (i + 1 >= length) return false;  // a lone lead byte
+      ++i;
+      digitsAndDotsOnly = false;
+      continue;
+    }
+    if (!IsNameByte(byte)) return false;  // blanks, parentheses, "=", ":" of IPv6, template marks
+    if (byte != '.' && (byte < '0' || byte > '9')) digitsAndDotsOnly = false;
+  }
+  // Digits and dots only: an IPv4 address (127.x, 0.0.0.0 among them).
+  return !digitsAndDotsOnly && !SameIgnoringCase(host, "localhost");
+}
+
+bool NamesComputer(TextView host, TextView hostName) {
+  if (hostName.empty()) return false;
+  if (SameIgnoringCase(host, hostName)) return true;
+  return host.size() > hostName.size() && host[hostName.size()] == '.' && StartsWithIgnoringCase(host, hostName);
+}
+
+Text ListenerHost(TextView listenerText, TextView listenerName) {
+  const NetConfig config = ReadNetConfig(listenerText);
+  const Text own = FirstHostName(TcpHosts(listenerText, config, listenerName, true));
+  if (!own.empty()) return own;
+  return FirstHostName(TcpHosts(listenerText, config, listenerName, false));
+}
+
+std::vector<Text> ListenedHosts(TextView listenerText, TextView listenerName) {
+  const NetConfig config = ReadNetConfig(listenerText);
+  std::vector<TextView> hosts = TcpHosts(listenerText, config, listenerName, true);
+  if (hosts.empty()) hosts = TcpHosts(listenerText, config, listenerName, false);
+  std::vector<Text> distinct;
+  for (const TextView host : hosts) {
+    if (host.empty()) continue;
+    const bool seen = std::any_of(distinct.begin(), distinct.end(),
+                                  [&](const Text& earlier) { return SameIgnoringCase(earlier, host); });
+    if (!seen) distinct.emplace_back(host);
+  }
+  return distinct;
+}
+
+Text HostOfUnfinishedRepair(TextView listenerText, TextView backupListener, TextView listenerName,
+                            TextView hostName) {
+  const Text earlier = ListenerHost(backupListener, listenerName);
+  if (earlier.empty() || NamesComputer(earlier, hostName)) return Text();
+  if (TextView(RewriteOldHost(backupListener, earlier, hostName)) == listenerText ||
+      TextView(ReplaceHostName(backupListener, earlier, hostName)) == listenerText)
+    return earlier;
+  return Text();
+}
+
+Text RewriteOldHost(TextView text, TextView oldHost, TextView newHost) {
+  if (oldHost.empty() || newHost.empty()) return Text(text);
+  const NetConfig config = ReadNetConfig(text);
+  std::vector<TextSpan> spans;
+  for (const NetHost& host : config.hosts) spans.push_back(host.value);
+  spans.insert(spans.end(), config.comments.begin(), config.comments.end());
+  std::sort(spans.begin(), spans.end(), [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
+
+  const std::size_t dot = oldHost.find('.');
+  const TextView label = dot == TextView::npos ? TextView() : oldHost.substr(0, dot);
+  Text result;
+  std::size_t copied = 0;
+  for (const TextSpan& span : spans) {
+    result.append(text.substr(copied, static_cast<std::size_t>(span.start) - copied));
+    Text part = ReplaceHostName(SpanOf(text, span), oldHost, newHost);
+    // OLDPC stands for OLDPC.corp.example; OLDPC.other.example is another computer.
+    if (!label.empty()) part = ReplaceHostName(part, label, newHost, true);
+    result.append(part);
+    copied = static_cast<std::size_t>(span.start + span.length);
+  }
+  result.append(text.substr(copied));
+  return result;
+}

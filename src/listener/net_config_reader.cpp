@@ -1,0 +1,170 @@
+#include "listener/net_config_reader.h"
+
+#include <utility>
+
+// Read byte by byte: every byte that has a meaning here ("(", ")", "=", "#",
+// quotes, blanks) is below 0x40, and the second byte of a GBK character
+// never is, so no such byte is ever taken from inside a character.
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool EndsWord(char c) { return IsBlank(c) || c == '(' || c == ')' || c == '=' || c == '#'; }
+
+TextSpan MakeSpan(std::size_t start, std::size_t end) {
+  return {static_cast<std::int32_t>(start), static_cast<std::int32_t>(end - start)};
+}
+
+// A parenthesis opened and not yet closed.
+struct Frame {
+  Text keyword;                    // the first word after "(", empty until read
+  bool afterEquals = false;        // its "=" has been read
+  bool hasValue = false;           // a plain or quoted value followed the "="
+  TextSpan value;                  // trimmed, inside its quotes
+  std::vector<std::size_t> hosts;  // its own HOST parameters, as indices into the result
+  Text protocol;                   // the value of its own PROTOCOL parameter
+};
+
+struct ReadState {
+  TextView text;
+  std::size_t at = 0;
+  NetConfig config;
+  std::vector<Frame> open;
+  Text entry;  // the top-level parameter being read
+  TextSpan lastTopWord;
+  bool haveTopWord = false;
+};
+
+std::size_t LineEnd(TextView text, std::size_t from) {
+  while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+  return from;
+}
+
+void ReadComment(ReadState& s) {
+  const std::size_t end = LineEnd(s.text, s.at);
+  s.config.comments.push_back(MakeSpan(s.at, end));
+  s.at = end;
+}
+
+void SkipBlanksAndComments(ReadState& s) {
+  while (s.at < s.text.size()) {
+    if (IsBlank(s.text[s.at])) {
+      ++s.at;
+    } else if (s.text[s.at] == '#') {
+      ReadComment(s);
+    } else {
+      break;
+    }
+  }
+}
+
+// The quote that closes the one at `at`, on the same line; npos when there
+// is none (the quote is then an ordinary byte).
+std::size_t ClosingQuote(TextView text, std::size_t at) {
+  for (std::size_t i = at + 1; i < text.size() && text[i] != '\r' && text[i] != '\n'; ++i)
+    if (text[i] == text[at]) return i;
+  return TextView::npos;
+}
+
+// The value after the "=" of a parameter in parentheses; false when nested
+// parameters (or nothing) follow instead.
+bool ReadValue(ReadState& s, TextSpan& value) {
+  SkipBlanksAndComments(s);
+  const TextView text = s.text;
+  if (s.at >= text.size() || text[s.at] == '(' || text[s.at] == ')') return false;
+  if (IsQuote(text[s.at])) {
+    const std::size_t close = ClosingQuote(text, s.at);
+    if (close != TextView::npos) {
+      value = MakeSpan(s.at + 1, close);
+      s.at = close + 1;
+      return true;
+    }
+  }
+  const std::size_t start = s.at;
+  std::size_t end = start;
+  while (end < text.size() && text[end] != '(' && text[end] != ')' && text[end] != '#') ++end;
+  s.at = end;
+  while (end > start && IsBlank(text[end - 1])) --end;
+  value = MakeSpan(start, end);
+  return true;
+}
+
+// A run of bytes up to a blank, parenthesis, "=" or "#"; a quoted run
+// (with its quotes) when it opens with a quote closed on the same line.
+TextSpan ReadWord(ReadState& s) {
+  const std::size_t start = s.at;
+  if (IsQuote(s.text[start])) {
+    const std::size_t close = ClosingQuote(s.text, start);
+    if (close != TextView::npos) {
+      s.at = close + 1;
+      return MakeSpan(start, s.at);
+    }
+  }
+  std::size_t end = start + 1;
+  while (end < s.text.size() && !EndsWord(s.text[end])) ++end;
+  s.at = end;
+  return MakeSpan(start, end);
+}
+
+void Close(ReadState& s) {
+  Frame frame = std::move(s.open.back());
+  s.open.pop_back();
+  Frame* parent = s.open.empty() ? nullptr : &s.open.back();
+  if (SameIgnoringCase(frame.keyword, "HOST") && frame.hasValue) {
+    s.config.hosts.push_back({frame.value, Text(), s.entry});
+    if (parent != nullptr) parent->hosts.push_back(s.config.hosts.size() - 1);
+  } else if (SameIgnoringCase(frame.keyword, "PROTOCOL") && frame.hasValue && parent != nullptr) {
+    parent->protocol = Text(SpanOf(s.text, frame.value));
+  } else if (SameIgnoringCase(frame.keyword, "ADDRESS")) {
+    // The protocol may come after the host: known only now.
+    for (const std::size_t host : frame.hosts) s.config.hosts[host].protocol = frame.protocol;
+  }
+}
+
+}  // namespace
+
+TextView SpanOf(TextView text, const TextSpan& span) {
+  return text.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length));
+}
+
+NetConfig ReadNetConfig(TextView text) {
+  ReadState s;
+  s.text = text;
+  while (s.at < text.size()) {
+    const char c = text[s.at];
+    if (IsBlank(c)) {
+      ++s.at;
+    } else if (c == '#') {
+      ReadComment(s);
+    } else if (c == '(') {
+      s.open.emplace_back();
+      s.haveTopWord = false;
+      ++s.at;
+    } else if (c == ')') {
+      if (!s.open.empty()) Close(s);  // a stray one closes nothing
+      ++s.at;
+    } else if (c == '=') {
+      ++s.at;
+      if (s.open.empty()) {
+        // A top-level parameter: its name is the word before the "=".
+        if (s.haveTopWord) s.entry = Text(SpanOf(text, s.lastTopWord));
+        s.haveTopWord = false;
+      } else if (!s.open.back().afterEquals) {
+        Frame& frame = s.open.back();
+        frame.afterEquals = true;
+        frame.hasValue = ReadValue(s, frame.value);
+      }
+    } else {
+      const TextSpan word = ReadWord(s);
+      if (s.open.empty()) {
+        s.lastTopWord = word;
+        s.haveTopWord = true;
+      } else if (!s.open.back().afterEquals && s.open.back().keyword.empty()) {
+        s.open.back().keyword = Text(SpanOf(text, word));
+      }
+    }
+  }
+  while (!s.open.empty()) Close(s);
+  return s.config;
+}
