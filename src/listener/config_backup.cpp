@@ -156,6 +156,18 @@ bool KeepUnheldLatestCopies(const Text& backup, const std::vector<FolderEntry>& 
   return true;
 }
 
+// The numbered folders among the entries, the newest first.
+std::vector<Numbered> NumberedFolders(const std::vector<FolderEntry>& entries) {
+  std::vector<Numbered> numbered;
+  for (const FolderEntry& entry : entries) {
+    const std::int32_t number = SequenceNumberOf(entry.name);
+    if (number != kNoNumber && entry.isFolder) numbered.push_back({number, entry.name});
+  }
+  std::sort(numbered.begin(), numbered.end(),
+            [](const Numbered& a, const Numbered& b) { return a.number > b.number; });
+  return numbered;
+}
+
 }  // namespace
 
 bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder) {
@@ -168,16 +180,9 @@ bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text*
 
   // Files count as well as folders: a new folder's name is taken by neither.
   std::int32_t highest = kNoNumber;
-  std::vector<Numbered> numbered;
-  for (const FolderEntry& entry : entries) {
-    const std::int32_t number = SequenceNumberOf(entry.name);
-    if (number == kNoNumber) continue;
-    highest = std::max(highest, number);
-    if (entry.isFolder) numbered.push_back({number, entry.name});
-  }
+  for (const FolderEntry& entry : entries) highest = std::max(highest, SequenceNumberOf(entry.name));
   // The newest first: that is where the latest copies usually are.
-  std::sort(numbered.begin(), numbered.end(),
-            [](const Numbered& a, const Numbered& b) { return a.number > b.number; });
+  const std::vector<Numbered> numbered = NumberedFolders(entries);
   if (!KeepUnheldLatestCopies(backup, entries, numbered, highest, failedFolder)) return false;
 
   std::vector<Copy> copies{{kCopyNames[0], TextToBytes(listenerText)}};
@@ -193,4 +198,15 @@ bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text*
   for (const Copy& copy : copies)
     if (!WriteCheckedCopy(PathIn(backup, copy.name), copy.bytes)) return false;
   return true;
+}
+
+std::vector<Text> ListenerCopiesNewestFirst() {
+  const Text backup = PathIn(GetRunDirectory(), kBackupFolderName);
+  std::vector<FolderEntry> entries;
+  std::vector<Text> copies;
+  if (Sys().ListFolder(backup, &entries) == 0) return copies;
+  copies.push_back(PathIn(backup, kCopyNames[0]));
+  for (const Numbered& folder : NumberedFolders(entries))
+    copies.push_back(PathIn(PathIn(backup, folder.name), kCopyNames[0]));
+  return copies;
 }

@@ -2,6 +2,8 @@
 // rewrites them, in the folder "Oracle配置备份" beside the executable.
 #pragma once
 
+#include <vector>
+
 #include "runtime/text.h"
 
 // The backup folder, a folder of the run directory.
@@ -36,3 +38,9 @@ constexpr const char* kBackupFolderName = "Oracle配置备份";
 // nothing in the backup folder passes for a copy that is not one. Earlier
 // copies are never overwritten or removed.
 bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder);
+
+// The paths of the listener.ora copies the backup folder may hold, newest
+// first: the latest copy, then the numbered folders' from the highest
+// number down. A path may name no file. Empty when the backup folder
+// cannot be listed.
+std::vector<Text> ListenerCopiesNewestFirst();

@@ -72,13 +72,12 @@ ConfigText ReadConfigText(const Text& path, Text& text, bool canDoWithout) {
   return ConfigText::Read;
 }
 
-// The listener.ora that the last repair found, as its latest copy holds
-// it; false when there is none that can be read whole.
-bool ReadLastListenerCopy(Text& text) {
+// A copy of listener.ora as the backup holds it; false when it cannot be
+// read whole.
+bool ReadListenerCopy(const Text& path, Text& text) {
   std::int32_t length = 0;
   ConfigRead outcome = ConfigRead::Done;
-  const ByteBuffer bytes =
-      ReadConfigFile(JoinTexts(GetRunDirectory(), "\\", kBackupFolderName, "\\listener.ora"), &length, &outcome);
+  const ByteBuffer bytes = ReadConfigFile(path, &length, &outcome);
   if (outcome != ConfigRead::Done) return false;
   text = BytesToText(bytes);
   return TextLength(text) == length;
@@ -86,15 +85,21 @@ bool ReadLastListenerCopy(Text& text) {
 
 // The host this repair replaces by `hostName`: the one listener.ora names
 // this computer by; when it names it by `hostName` already, the one a repair
-// cut short after rewriting listener.ora has left in tnsnames.ora. Taken
-// before this repair's backup replaces the last one.
+// cut short after rewriting listener.ora has left in tnsnames.ora. That
+// repair's copy is the latest one, or, when a repair was cut short again
+// and its latest copy names this computer too, an older numbered one. Taken
+// before this repair's backup replaces the latest copy.
 Text OldHost(const Text& listenerText, const Text& hostName) {
   const Text listenerName = ListenerNameOf(listenerServiceName);
   const Text host = ListenerHost(listenerText, listenerName);
   if (!NamesComputer(host, hostName)) return host;
-  Text lastCopy;
-  if (!ReadLastListenerCopy(lastCopy)) return Text();
-  return HostOfUnfinishedRepair(listenerText, lastCopy, listenerName, hostName);
+  for (const Text& path : ListenerCopiesNewestFirst()) {
+    Text copy;
+    if (!ReadListenerCopy(path, copy)) continue;
+    const Text earlier = HostOfUnfinishedRepair(listenerText, copy, listenerName, hostName);
+    if (TextLength(earlier) != 0) return earlier;
+  }
+  return Text();
 }
 
 // The hosts the listener listens on, for the user to judge.

@@ -322,6 +322,32 @@ TEST(RepairListener, ASecondRepairFinishesOneCutShortAfterListenerOra) {
   EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, NothingToChange("NEWPC")}));
 }
 
+TEST(RepairListener, ARepairCutShortTwiceIsFinishedFromTheOlderNumberedCopy) {
+  const std::string listener = Replaced(Fixture("listener_typical.ora"), "OLDPC", "DBSRV");
+  RepairWorld world(listener, Fixture("tnsnames_neighbours.ora"));
+  world.windows.fileSystem.SetReadOnly(kTnsnamesOra);
+  // The second click, tnsnames.ora still read-only, leaves a latest copy of
+  // listener.ora that already names this computer.
+  for (const char* click : {"first", "second"}) {
+    world.ui.messages.clear();
+    world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
+    RepairListener();
+    EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kCreateFailed, WriteBackFailed(kTnsnamesOra)}))
+        << click;
+  }
+  ASSERT_EQ(world.Files().at(kBackupListener), Fixture("listener_typical.newpc.ora"));
+
+  world.windows.fileSystem.SetReadOnly(kTnsnamesOra, false);
+  world.ui.messages.clear();
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
+  world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
+  RepairListener();
+  EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning}));
+  EXPECT_EQ(world.Files().at(kListenerOra), Fixture("listener_typical.newpc.ora"));
+  EXPECT_EQ(world.Files().at(kTnsnamesOra), Fixture("tnsnames_neighbours.newpc.ora"))
+      << "the host comes from the first repair's numbered copy";
+}
+
 TEST(RepairListener, ABackupOfAnotherConfigurationFinishesNothing) {
   // The tool's folder was copied from another server with its backup; this
   // server's listener.ora names it already; its tnsnames.ora names SRVA.
