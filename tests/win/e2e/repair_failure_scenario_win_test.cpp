@@ -10,7 +10,6 @@ namespace e2e {
 namespace {
 
 const std::string kNetworkAdmin = std::string(demo::Machine().oracleHome) + "\\NETWORK\\ADMIN";
-const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 
 std::string Live(const char* path) { return demo::ReadBytes(path); }
 

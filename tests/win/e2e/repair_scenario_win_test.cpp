@@ -9,7 +9,6 @@ namespace e2e {
 namespace {
 
 const std::string kNetworkAdmin = std::string(demo::Machine().oracleHome) + "\\NETWORK\\ADMIN";
-const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 
 std::string Live(const char* path) { return demo::ReadBytes(path); }
 
@@ -67,15 +66,8 @@ TEST_F(Repair, TheRoadOfOneRepair) {
   const gui::MessageBoxView backupDone = ExpectBox(BackupDoneBox(RunFolder()));
   SYSTEMTIME reported{};
   GetLocalTime(&reported);
-  const std::vector<std::string> backup = FilesIn(BackupFolder());
-  ASSERT_EQ(backup.size(), 3u) << ::testing::PrintToString(backup);
-  EXPECT_TRUE(IsNumberedFolder(backup[0], 1, clicked, reported));
-  EXPECT_EQ(std::vector<std::string>(backup.begin() + 1, backup.end()), kConfigFiles);
-  EXPECT_EQ(FilesIn(BackupFolder() + "\\" + backup[0]), kConfigFiles);
-  for (const std::string& folder : {BackupFolder(), BackupFolder() + "\\" + backup[0]}) {
-    EXPECT_EQ(demo::ReadBytes(folder + "\\listener.ora"), listenerOra_) << Shown(folder);
-    EXPECT_EQ(demo::ReadBytes(folder + "\\tnsnames.ora"), tnsnamesOra_) << Shown(folder);
-  }
+  ExpectFirstBackup(clicked, reported);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_);
   Answer(backupDone, IDOK);
 

@@ -198,6 +198,18 @@ void Scenario::ExpectNoMoreBoxes(DWORD waitMs) {
   EXPECT_EQ(box.box, nullptr) << "unexpected message box \"" << Shown(box.text) << "\"";
 }
 
+void Scenario::ExpectFirstBackup(const SYSTEMTIME& clicked, const SYSTEMTIME& reported) {
+  const std::vector<std::string> backup = FilesIn(BackupFolder());
+  ASSERT_EQ(backup.size(), 3u) << ::testing::PrintToString(backup);
+  EXPECT_TRUE(IsNumberedFolder(backup[0], 1, clicked, reported));
+  EXPECT_EQ(std::vector<std::string>(backup.begin() + 1, backup.end()), kConfigFiles);
+  EXPECT_EQ(FilesIn(BackupFolder() + "\\" + backup[0]), kConfigFiles);
+  for (const std::string& folder : {BackupFolder(), BackupFolder() + "\\" + backup[0]}) {
+    EXPECT_EQ(demo::ReadBytes(folder + "\\listener.ora"), listenerOra_) << Shown(folder);
+    EXPECT_EQ(demo::ReadBytes(folder + "\\tnsnames.ora"), tnsnamesOra_) << Shown(folder);
+  }
+}
+
 std::string Scenario::BackupFolder() const { return runFolder_ + "\\Oracle配置备份"; }
 
 std::vector<std::string> Scenario::FilesIn(const std::string& folder) {

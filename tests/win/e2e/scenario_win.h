@@ -38,6 +38,9 @@ ExpectedBox GoOnWithoutBackupBox(const std::string& folder);
 // Whether the box's default button (the one Enter presses) is Cancel.
 bool CancelIsDefault(const gui::MessageBoxView& box);
 
+// The two configuration files, as FilesIn lists a folder that holds them.
+inline const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
+
 // Whether `name` is that of the numbered backup folder `number`: the
 // number in four digits, a blank, and a local time "YYYY-MM-DD HHMMSS"
 // between `from` and `to` (whole seconds).
@@ -76,6 +79,11 @@ class Scenario : public ::testing::Test {
   // through: the question, the backup made, the warning. Check
   // HasFatalFailure() after it.
   void RepairThroughItsBoxes(ToolRun& tool);
+  // After a first repair has reported its backup: the backup folder holds
+  // the numbered folder 1, dated between `clicked` and `reported`, and the
+  // latest copies beside it, each pair the two files as they were put in
+  // place.
+  void ExpectFirstBackup(const SYSTEMTIME& clicked, const SYSTEMTIME& reported);
   // Fails the scenario when another message box comes within `waitMs`.
   void ExpectNoMoreBoxes(DWORD waitMs = 1500);
 

@@ -19,7 +19,6 @@
 namespace e2e {
 namespace {
 
-const std::vector<std::string> kConfigFiles = {"listener.ora", "tnsnames.ora"};
 const States kAllRunning = {4, 4, 4, 4};
 const char kWow64Folder[] = "C:\\oracle32\\network\\admin";
 
@@ -89,14 +88,8 @@ TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheFilesInTnsAdminOfThe64BitReg
   const gui::MessageBoxView backupDone = ExpectBox(BackupDoneBox(RunFolder()));
   SYSTEMTIME reported{};
   GetLocalTime(&reported);
-  const std::vector<std::string> backup = FilesIn(BackupFolder());
-  ASSERT_EQ(backup.size(), 3u) << ::testing::PrintToString(backup);
-  EXPECT_TRUE(IsNumberedFolder(backup[0], 1, clicked, reported));
-  EXPECT_EQ(std::vector<std::string>(backup.begin() + 1, backup.end()), kConfigFiles);
-  for (const std::string& folder : {BackupFolder(), BackupFolder() + "\\" + backup[0]}) {
-    EXPECT_EQ(demo::ReadBytes(folder + "\\listener.ora"), listenerOra_) << Shown(folder);
-    EXPECT_EQ(demo::ReadBytes(folder + "\\tnsnames.ora"), tnsnamesOra_) << Shown(folder);
-  }
+  ExpectFirstBackup(clicked, reported);
+  if (HasFatalFailure()) return;
   Answer(backupDone, IDOK);
 
   // The files in the folder TNS_ADMIN of the 64-bit registry name NEWPC;
