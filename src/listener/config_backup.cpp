@@ -84,22 +84,12 @@ bool Earlier(const CalendarTime& a, const CalendarTime& b) {
 
 Text PathIn(const Text& folder, TextView name) { return JoinTexts(folder, "\\", name); }
 
-// The file's exact bytes; false when it cannot be read whole.
-bool ReadWhole(const Text& path, ByteBuffer& bytes) {
-  std::int32_t length = 0;
-  ConfigRead outcome = ConfigRead::Done;
-  bytes = ReadConfigFile(path, &length, &outcome);
-  if (outcome != ConfigRead::Done) return false;
-  bytes.resize(static_cast<std::size_t>(length));
-  return true;
-}
-
 // Writes the copy and reads it back. A copy that reads back differently is
 // deleted: it must not be taken for the file later.
 bool WriteCheckedCopy(const Text& path, const ByteBuffer& bytes) {
   if (WriteBytesFile(path, bytes) != 1) return false;
   ByteBuffer written;
-  if (ReadWhole(path, written) && written == bytes) return true;
+  if (ReadWholeFile(path, written) && written == bytes) return true;
   Sys().DeleteFileAt(path);
   return false;
 }
@@ -121,7 +111,7 @@ bool HeldByANumberedFolder(const Text& backup, const std::vector<Numbered>& numb
                            const ByteBuffer& bytes) {
   for (const Numbered& folder : numbered) {
     ByteBuffer held;
-    if (ReadWhole(PathIn(PathIn(backup, folder.name), name), held) && held == bytes) return true;
+    if (ReadWholeFile(PathIn(PathIn(backup, folder.name), name), held) && held == bytes) return true;
   }
   return false;
 }
@@ -139,7 +129,7 @@ bool KeepUnheldLatestCopies(const Text& backup, const std::vector<FolderEntry>& 
     });
     if (entry == entries.end()) continue;
     Copy copy{name, ByteBuffer()};
-    if (!ReadWhole(PathIn(backup, name), copy.bytes)) return false;
+    if (!ReadWholeFile(PathIn(backup, name), copy.bytes)) return false;
     if (HeldByANumberedFolder(backup, numbered, name, copy.bytes)) continue;
     if (Earlier(written, entry->lastWrite)) written = entry->lastWrite;
     unheld.push_back(copy);

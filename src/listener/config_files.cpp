@@ -159,6 +159,15 @@ ByteBuffer ReadConfigFile(TextView path, std::int32_t* fileLength, ConfigRead* o
   return buffer;
 }
 
+bool ReadWholeFile(TextView path, ByteBuffer& bytes) {
+  std::int32_t length = 0;
+  ConfigRead outcome = ConfigRead::Done;
+  bytes = ReadConfigFile(path, &length, &outcome);
+  if (outcome != ConfigRead::Done) return false;
+  bytes.resize(static_cast<std::size_t>(length));
+  return true;
+}
+
 std::int32_t WriteBytesFile(TextView path, const ByteBuffer& data) {
   const Text target(path);
   const Text folder = FolderOfPath(path);

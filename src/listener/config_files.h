@@ -32,6 +32,10 @@ enum class ConfigRead {
 // the file can be told from padding; `outcome` says how the read ended.
 ByteBuffer ReadConfigFile(TextView path, std::int32_t* fileLength = nullptr, ConfigRead* outcome = nullptr);
 
+// The file's bytes exactly, without padding, into `bytes`; false when
+// ReadConfigFile cannot read it whole (missing, unreadable, too large).
+bool ReadWholeFile(TextView path, ByteBuffer& bytes);
+
 // Replaces the file at `path` by exactly `data`, creating it if need be.
 // The data goes to a temporary file with a short unique name in the same
 // folder, which takes the original's place only once it is completely

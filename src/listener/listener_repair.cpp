@@ -73,14 +73,12 @@ ConfigText ReadConfigText(const Text& path, Text& text, bool canDoWithout) {
 }
 
 // A copy of listener.ora as the backup holds it; false when it cannot be
-// read whole.
+// read whole or is no text (holds a zero byte).
 bool ReadListenerCopy(const Text& path, Text& text) {
-  std::int32_t length = 0;
-  ConfigRead outcome = ConfigRead::Done;
-  const ByteBuffer bytes = ReadConfigFile(path, &length, &outcome);
-  if (outcome != ConfigRead::Done) return false;
+  ByteBuffer bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
   text = BytesToText(bytes);
-  return TextLength(text) == length;
+  return TextLength(text) == BytesLength(bytes);
 }
 
 // The host this repair replaces by `hostName`: the one listener.ora names
@@ -104,9 +102,7 @@ Text OldHost(const Text& listenerText, const Text& hostName) {
 
 // The hosts the listener listens on, for the user to judge.
 Text ListenedHostList(const Text& listenerText) {
-  Text list;
-  for (const Text& host : ListenedHosts(listenerText, ListenerNameOf(listenerServiceName)))
-    list = TextLength(list) == 0 ? host : JoinTexts(list, "、", host);
+  const Text list = JoinNames(ListenedHosts(listenerText, ListenerNameOf(listenerServiceName)), "、");
   return TextLength(list) == 0 ? Text("无") : list;
 }
 

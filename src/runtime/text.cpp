@@ -86,6 +86,15 @@ Text JoinTextList(std::initializer_list<TextView> texts) {
   return joined;
 }
 
+Text JoinNames(const std::vector<Text>& names, TextView separator) {
+  Text joined;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) joined += separator;
+    joined += names[i];
+  }
+  return joined;
+}
+
 Text MidText(TextView text, std::int32_t start, std::int32_t length) {
   const std::int32_t total = TextLength(text);
   const std::int64_t from = static_cast<std::int64_t>(start) - 1;

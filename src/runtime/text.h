@@ -38,6 +38,8 @@ template <typename... Parts>
 Text JoinTexts(const Parts&... parts) {
   return JoinTextList({TextView(parts)...});
 }
+// The names joined with `separator` between them (a list in a box).
+Text JoinNames(const std::vector<Text>& names, TextView separator);
 Text MidText(TextView text, std::int32_t start, std::int32_t length);
 // caseInsensitive: true ignores ASCII letter case.
 std::int32_t FindText(TextView text, TextView sought, std::int32_t start, bool caseInsensitive);

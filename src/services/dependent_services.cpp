@@ -132,15 +132,6 @@ std::int32_t StartWithDependents(ServicePair pair, TextView name) {
   return result;
 }
 
-Text JoinNames(const std::vector<Text>& names, TextView separator) {
-  Text joined;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i != 0) joined += separator;
-    joined += names[i];
-  }
-  return joined;
-}
-
 bool DependentsStillRunning(TextView service, const std::vector<Text>& stoppedForIt, std::vector<Text>& running) {
   const bool listed = ListActiveDependents(service, running);
   for (const Text& dependent : stoppedForIt) {

@@ -53,8 +53,5 @@ bool DependentsStillRunning(TextView service, const std::vector<Text>& stoppedFo
 // back or gone.
 void ForgetStoppedDependent(TextView dependent);
 
-// The names joined with `separator` between them, for a box.
-Text JoinNames(const std::vector<Text>& names, TextView separator);
-
 // A fresh run: no dependent remembered as stopped by the tool.
 void ResetStoppedDependents();
