@@ -8,8 +8,17 @@ export WINEARCH=win64
 export WINELOADER=/usr/lib/wine/wine64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
-# Code page 936, so that the GBK texts are shown as Chinese.
-export LC_ALL=zh_CN.UTF-8
+# Code page 936, so that the GBK texts are shown as Chinese. With
+# KORVANE_WINE_CTYPE (say C.UTF-8) the character type comes from that locale
+# and the messages stay Chinese: an English Windows (ANSI code page 1252)
+# with a Chinese display, as many servers are.
+if [ -n "${KORVANE_WINE_CTYPE:-}" ]; then
+  unset LC_ALL
+  export LC_CTYPE=$KORVANE_WINE_CTYPE
+  export LC_MESSAGES=zh_CN.UTF-8
+else
+  export LC_ALL=zh_CN.UTF-8
+fi
 export LANG=zh_CN.UTF-8
 korvane_wine=$WINELOADER
 
