@@ -23,14 +23,15 @@ class BaseWindow {
     HBRUSH background = nullptr;
   };
   // Registers `className` with this base's window procedure (once per
-  // process) and creates the window. False when it cannot be created.
+  // process) and creates the window, a Unicode window whatever the system's
+  // code page; `title` is GBK. False when it cannot be created.
   bool CreateWindowOf(const char* className, const ClassLook& look, DWORD style, const char* title, int x, int y,
                       int width, int height, HWND parent, int childId);
 
   virtual void OnCommand(int /*id*/, int /*code*/, HWND /*control*/) {}
   virtual void OnTimer(UINT_PTR /*id*/) {}
   virtual void OnDestroy() {}
-  // Every other message; the default is DefWindowProcA.
+  // Every other message; the default is DefWindowProcW.
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:

@@ -1,5 +1,6 @@
 #include "app/button_painter_win.h"
 
+#include "platform/code_page_win.h"
 #include "platform/scoped_handles_win.h"
 #include "runtime/text.h"
 
@@ -12,7 +13,7 @@ COLORREF Colour(Rgb c) { return RGB(c.red, c.green, c.blue); }
 // The fastest plain fill GDI has: an opaque empty text run.
 void FillSolid(HDC dc, const RECT& area, COLORREF colour) {
   SetBkColor(dc, colour);
-  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &area, "", 0, nullptr);
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, L"", 0, nullptr);
 }
 
 void Outline(HDC dc, const RECT& box, COLORREF colour, int diameter) {
@@ -33,17 +34,19 @@ void PaintFace(HDC dc, int width, int height, const ButtonLook& look) {
 }
 
 void PaintCaption(HWND button, HDC dc, const RECT& client, const ButtonLook& look, bool pressed) {
-  const int length = GetWindowTextLengthA(button);
-  Text caption(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-  const int got = GetWindowTextA(button, &caption[0], length + 1);
+  // Read and drawn as UTF-16: an ANSI read would give the caption in the
+  // system's code page, with '?' for what that cannot hold.
+  const int length = GetWindowTextLengthW(button);
+  WideText caption(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+  const int got = GetWindowTextW(button, &caption[0], length + 1);
   caption.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
 
-  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0));
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0));
   ScopedSelection useFont(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, Colour(look.text));
 
-  const LONG style = GetWindowLongA(button, GWL_STYLE);
+  const LONG style = GetWindowLongW(button, GWL_STYLE);
   UINT format = DT_NOCLIP;
   switch (style & BS_CENTER) {
     case BS_LEFT: format |= DT_LEFT; break;
@@ -56,11 +59,11 @@ void PaintCaption(HWND button, HDC dc, const RECT& client, const ButtonLook& loo
   if (pressed) OffsetRect(&area, 1, 1);
   // Measure first, then centre the lines vertically.
   RECT measured = area;
-  DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &measured, format | DT_CALCRECT);
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &measured, format | DT_CALCRECT);
   const int textHeight = measured.bottom - measured.top;
   area.top += ((area.bottom - area.top) - textHeight) / 2;
   area.bottom = area.top + textHeight;
-  DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &area, format);
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, format);
 }
 
 }  // namespace
@@ -78,7 +81,7 @@ void PaintPushButton(HWND button, HDC target, std::int32_t scheme, const ButtonP
   ScopedSelection useCanvas(dc.Get(), canvas.Get());
 
   // The corners outside the rounded face show the parent's background.
-  HBRUSH parentBrush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(button), WM_CTLCOLORBTN,
+  HBRUSH parentBrush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(button), WM_CTLCOLORBTN,
                                                              reinterpret_cast<WPARAM>(dc.Get()),
                                                              reinterpret_cast<LPARAM>(button)));
   FillRect(dc.Get(), &client, parentBrush != nullptr ? parentBrush : GetSysColorBrush(COLOR_BTNFACE));
@@ -103,8 +106,8 @@ void PaintPushButton(HWND button, HDC target, std::int32_t scheme, const ButtonP
 }
 
 bool HasBorder(HWND control) {
-  const LONG style = GetWindowLongA(control, GWL_STYLE);
-  const LONG extended = GetWindowLongA(control, GWL_EXSTYLE);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  const LONG extended = GetWindowLongW(control, GWL_EXSTYLE);
   return (style & WS_BORDER) != 0 || (extended & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE)) != 0;
 }
 
@@ -117,7 +120,7 @@ void PaintControlFrame(HWND control, std::int32_t scheme, bool whiteFace) {
   OffsetRect(&outer, -outer.left, -outer.top);
   ScopedGdiObject frame(CreateSolidBrush(Colour(FrameColour(scheme))));
   FrameRect(dc.Get(), &outer, static_cast<HBRUSH>(frame.Get()));
-  if ((GetWindowLongA(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0) {
+  if ((GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0) {
     RECT inner = outer;
     InflateRect(&inner, -1, -1);
     FrameRect(dc.Get(), &inner, GetSysColorBrush(whiteFace ? COLOR_WINDOW : COLOR_BTNFACE));

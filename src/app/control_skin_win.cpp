@@ -1,6 +1,7 @@
 #include "app/control_skin_win.h"
 
 #include "app/button_painter_win.h"
+#include "platform/code_page_win.h"
 
 namespace {
 
@@ -8,11 +9,11 @@ ControlSkin* theSkin = nullptr;
 
 ButtonState StateOf(HWND button, bool hot) {
   if (IsWindowEnabled(button) == FALSE) return ButtonState::Disabled;
-  if ((SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0) return ButtonState::Pressed;
+  if ((SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0) return ButtonState::Pressed;
   return hot ? ButtonState::Hot : ButtonState::Normal;
 }
 
-bool IsDefaultButton(HWND button) { return (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+bool IsDefaultButton(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
 
 void RepaintNow(HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
@@ -30,7 +31,7 @@ void ControlSkin::SetControlSkin(std::int32_t scheme) {
   Remove();
   if (!SchemeHasSkin(scheme)) return;
   EnumThreadWindows(GetCurrentThreadId(), SubclassTree, reinterpret_cast<LPARAM>(this));
-  hook_.Reset(SetWindowsHookExA(WH_CALLWNDPROC, HookProcedure, nullptr, GetCurrentThreadId()));
+  hook_.Reset(SetWindowsHookExW(WH_CALLWNDPROC, HookProcedure, nullptr, GetCurrentThreadId()));
 }
 
 void ControlSkin::Remove() {
@@ -39,20 +40,20 @@ void ControlSkin::Remove() {
   taken.swap(subclassed_);
   for (const auto& [window, entry] : taken) {
     if (IsWindow(window) == FALSE) continue;
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry.original));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry.original));
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
   }
 }
 
 void ControlSkin::Subclass(HWND window) {
   if (subclassed_.count(window) != 0) return;
-  char className[64] = {0};
-  const int length = GetClassNameA(window, className, sizeof className);
-  const SkinKind kind = SkinKindFor(TextView(className, length > 0 ? static_cast<std::size_t>(length) : 0),
-                                    static_cast<std::uint32_t>(GetWindowLongA(window, GWL_STYLE)));
+  wchar_t className[64] = {0};
+  const int length = GetClassNameW(window, className, sizeof className / sizeof className[0]);
+  const Text name = ShownGbk(className, length > 0 ? static_cast<std::size_t>(length) : 0);
+  const SkinKind kind = SkinKindFor(name, static_cast<std::uint32_t>(GetWindowLongW(window, GWL_STYLE)));
   if (kind == SkinKind::None) return;
   const auto original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlSkin::WindowProcedure)));
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlSkin::WindowProcedure)));
   if (original == nullptr) return;
   subclassed_[window] = Subclassed{original, kind, false};
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
@@ -78,19 +79,19 @@ LRESULT CALLBACK ControlSkin::HookProcedure(int code, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT CALLBACK ControlSkin::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (theSkin == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (theSkin == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return theSkin->Dispatch(window, message, wParam, lParam);
 }
 
 LRESULT ControlSkin::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto found = subclassed_.find(window);
-  if (found == subclassed_.end()) return DefWindowProcA(window, message, wParam, lParam);
+  if (found == subclassed_.end()) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     // The window goes: hand it back to its own procedure for its last message.
     const WNDPROC original = found->second.original;
     subclassed_.erase(found);
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-    return CallWindowProcA(original, window, message, wParam, lParam);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    return CallWindowProcW(original, window, message, wParam, lParam);
   }
   switch (found->second.kind) {
     case SkinKind::PushButton:
@@ -100,7 +101,7 @@ LRESULT ControlSkin::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM l
     case SkinKind::ComboList:
       return FramedMessage(window, found->second, message, wParam, lParam);
     default:
-      return CallWindowProcA(found->second.original, window, message, wParam, lParam);
+      return CallWindowProcW(found->second.original, window, message, wParam, lParam);
   }
 }
 
@@ -150,25 +151,25 @@ LRESULT ControlSkin::ButtonMessage(HWND window, Subclassed& entry, UINT message,
     case BM_SETSTATE:
     case BM_SETSTYLE:
     case BM_CLICK: {
-      const LRESULT result = CallWindowProcA(original, window, message, wParam, lParam);
+      const LRESULT result = CallWindowProcW(original, window, message, wParam, lParam);
       if (IsWindow(window) != FALSE) RepaintNow(window);
       return result;
     }
     default:
       break;
   }
-  return CallWindowProcA(original, window, message, wParam, lParam);
+  return CallWindowProcW(original, window, message, wParam, lParam);
 }
 
 LRESULT ControlSkin::FramedMessage(HWND window, const Subclassed& entry, UINT message, WPARAM wParam,
                                    LPARAM lParam) {
   const WNDPROC original = entry.original;
   const SkinKind kind = entry.kind;
-  const LRESULT result = CallWindowProcA(original, window, message, wParam, lParam);
+  const LRESULT result = CallWindowProcW(original, window, message, wParam, lParam);
   const bool framePainted = message == WM_NCPAINT || message == WM_SETFOCUS || message == WM_KILLFOCUS ||
                             message == WM_ENABLE || (kind != SkinKind::Edit && message == WM_PAINT);
   if (framePainted && IsWindow(window) != FALSE) {
-    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
     const bool whiteFace = IsWindowEnabled(window) != FALSE && (kind != SkinKind::Edit || (style & ES_READONLY) == 0);
     PaintControlFrame(window, scheme_, whiteFace);
   }

@@ -1,5 +1,7 @@
 #include "app/main_window_win.h"
 
+#include "platform/code_page_win.h"
+
 namespace {
 
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -15,22 +17,24 @@ constexpr COLORREF kStatusBackground = RGB(0, 136, 255);
 HICON LoadToolIcon(int sizeMetric) {
   const int size = GetSystemMetrics(sizeMetric);
   return static_cast<HICON>(
-      LoadImageA(GetModuleHandleA(nullptr), "DEFAULT_ICON", IMAGE_ICON, size, size, LR_SHARED));
+      LoadImageW(GetModuleHandleW(nullptr), L"DEFAULT_ICON", IMAGE_ICON, size, size, LR_SHARED));
 }
 
 HFONT StatusFont() {
-  LOGFONTA font{};
+  LOGFONTW font{};
   font.lfHeight = -12;
   font.lfWeight = FW_BOLD;
-  font.lfCharSet = DEFAULT_CHARSET;
+  // A face with Chinese under any code page; under 936 the face that
+  // DEFAULT_CHARSET gives there.
+  font.lfCharSet = GB2312_CHARSET;
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;
   font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   font.lfQuality = PROOF_QUALITY;
   font.lfPitchAndFamily = DEFAULT_PITCH;
-  return CreateFontIndirectA(&font);  // empty face name: the system picks one
+  return CreateFontIndirectW(&font);  // empty face name: the system picks one
 }
 
-void SetFont(HWND window, HGDIOBJ font) { SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE); }
+void SetFont(HWND window, HGDIOBJ font) { SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE); }
 
 }  // namespace
 
@@ -49,8 +53,8 @@ bool MainWindow::Load() {
   GetWindowRect(Handle(), &outer);
   if (outer.right - outer.left != kMainWindowWidth || outer.bottom - outer.top != kMainWindowHeight)
     MoveWindow(Handle(), outer.left, outer.top, kMainWindowWidth, kMainWindowHeight, FALSE);
-  SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(look.icon));
-  SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(look.smallIcon));
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(look.icon));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(look.smallIcon));
   SetFont(Handle(), GetStockObject(DEFAULT_GUI_FONT));
 
   statusFont_.Reset(StatusFont());
@@ -71,7 +75,7 @@ bool MainWindow::Load() {
 
 bool MainWindow::CreateControl(const ControlLayout& layout) {
   const std::size_t row = static_cast<std::size_t>(&layout - kControlLayout.data());
-  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
   HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id));
   HWND control = nullptr;
   switch (layout.kind) {
@@ -83,19 +87,19 @@ bool MainWindow::CreateControl(const ControlLayout& layout) {
       break;
     }
     case ControlKind::PushButton:
-      control = CreateWindowExA(0, "BUTTON", layout.caption, kButtonStyle, layout.x, layout.y, layout.width,
+      control = CreateWindowExW(0, L"BUTTON", ShownWide(layout.caption).c_str(), kButtonStyle, layout.x, layout.y, layout.width,
                                 layout.height, Handle(), id, instance, nullptr);
       if (control != nullptr) SetFont(control, GetStockObject(DEFAULT_GUI_FONT));
       break;
     case ControlKind::EditBox:
-      control = CreateWindowExA(0, "EDIT", "", kStatusBoxStyle, layout.x, layout.y, layout.width, layout.height,
+      control = CreateWindowExW(0, L"EDIT", L"", kStatusBoxStyle, layout.x, layout.y, layout.width, layout.height,
                                 Handle(), id, instance, nullptr);
       if (control != nullptr) {
         statusBox_ = control;
-        SendMessageA(control, EM_LIMITTEXT, 0, 0);  // the system's maximum
+        SendMessageW(control, EM_LIMITTEXT, 0, 0);  // the system's maximum
         SetFont(control, statusFont_.Get());
-        SendMessageA(control, EM_SETSEL, 0, 0);
-        SendMessageA(control, EM_SCROLLCARET, 0, 0);
+        SendMessageW(control, EM_SETSEL, 0, 0);
+        SendMessageW(control, EM_SCROLLCARET, 0, 0);
       }
       break;
   }
@@ -137,7 +141,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SETCURSOR:
       if (IsOwnButton(reinterpret_cast<HWND>(wParam)) && LOWORD(lParam) == HTCLIENT) {
-        SetCursor(LoadCursorA(nullptr, IDC_HAND));
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
         return TRUE;
       }
       break;

@@ -13,10 +13,11 @@ void Win32WindowSystem::ShowMainWindow() { window_.Show(); }
 void Win32WindowSystem::RunMessageLoop() {
   window_.MessageLoopStarted();
   MSG message{};
-  // GetMessageA gives 0 for WM_QUIT and -1 when it fails; both end the loop.
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  // GetMessageW gives 0 for WM_QUIT and -1 when it fails; both end the loop.
+  // Wide, as the windows are: typed characters reach them as UTF-16.
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 

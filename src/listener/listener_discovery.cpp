@@ -65,9 +65,11 @@ bool ProbesFindListener() {
   for (const Candidate& candidate : kCandidates) {
     const Text path =
         JoinTexts("SYSTEM\\", candidate.controlSet, "\\services\\", candidate.serviceName, "\\ImagePath");
-    listenerImagePath = ReadRegistryText(kRootLocalMachine, path);
+    bool outsideGbk = false;
+    listenerImagePath = ReadRegistryText(kRootLocalMachine, path, TextView(), &outsideGbk);
     listenerServiceName = candidate.serviceName;
-    if (CompareText(listenerImagePath, "") != 0) return true;
+    listenerImagePathOutsideGbk = outsideGbk;
+    if (outsideGbk || CompareText(listenerImagePath, "") != 0) return true;
   }
   return false;
 }
@@ -91,15 +93,25 @@ bool ComesFirst(const ListenerService& a, const ListenerService& b) {
 void FindListenerAmongServices(ServiceKeys& services) {
   bool found = false;
   ListenerService best;
+  // A listener whose program lies in a folder GBK cannot name: taken only
+  // when there is no other, so that the repair can say why it cannot work.
+  Text unnamable;
   for (const Text& name : NamesOf(services)) {
     if (!StartsWithIgnoringCase(name, "Oracle") || FindText(name, "TNSListener", kFromFirstByte, true) == -1) continue;
-    const Text imagePath = ReadRegistryString(ServiceKey(name), "ImagePath");
+    bool outsideGbk = false;
+    const Text imagePath = ReadRegistryString(ServiceKey(name), "ImagePath", kDefaultView, &outsideGbk);
+    if (outsideGbk && TextLength(unnamable) == 0 && StartTypeOf(name) != kStartDisabled) unnamable = name;
     if (!RunsListenerProgram(imagePath)) continue;
     const std::uint32_t start = StartTypeOf(name);
     if (start == kStartDisabled) continue;
     const ListenerService candidate{name, imagePath, start == kStartAutomatic, EndsWithIgnoringCase(name, "TNSListener")};
     if (!found || ComesFirst(candidate, best)) best = candidate;
     found = true;
+  }
+  if (!found && TextLength(unnamable) != 0) {
+    listenerServiceName = unnamable;
+    listenerImagePathOutsideGbk = true;
+    return;
   }
   if (!found) return;
   listenerServiceName = best.name;

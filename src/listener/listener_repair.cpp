@@ -26,11 +26,24 @@ struct ConfigPaths {
 // The two files in the folder the listener reads them from, or false (after
 // saying why) when neither TNS_ADMIN nor the image path leads to them.
 bool DeriveConfigPaths(ConfigPaths& paths) {
+  if (listenerImagePathOutsideGbk) {
+    RefuseRepair(JoinTexts("监听服务", listenerServiceName,
+                           "的程序路径含有GBK编码无法表示的字符，无法确定listener.ora和tnsnames.ora的位置，"
+                           "未做任何修改。"));
+    return false;
+  }
   if (TextLength(listenerImagePath) == 0) {
     RefuseRepair("未找到Oracle监听服务，无法确定listener.ora和tnsnames.ora的位置，未做任何修改。");
     return false;
   }
-  const Text folder = ListenerConfigFolder(listenerServiceName, listenerImagePath);
+  bool outsideGbk = false;
+  const Text folder = ListenerConfigFolder(listenerServiceName, listenerImagePath, &outsideGbk);
+  if (outsideGbk) {
+    RefuseRepair(
+        "监听配置文件所在文件夹（TNS_ADMIN或Oracle主目录）的路径含有GBK编码无法表示的字符，"
+        "无法读写listener.ora和tnsnames.ora，未做任何修改。");
+    return false;
+  }
   if (TextLength(folder) == 0) {
     RefuseRepair(
         JoinTexts("监听服务的程序路径中没有BIN\\TNSLSNR，无法确定listener.ora和tnsnames.ora的位置，"
@@ -159,6 +172,14 @@ void RepairListener() {
   // never appeared is no consent.
   if (!ConfirmWithOk("是否要更改监听配置并重启服务？", kOkCancelExclamation, "询问？")) return;
 
+  // The backup goes beside the program: without a folder that can be
+  // named there is no backup, and no repair.
+  if (TextLength(GetRunDirectory()) == 0) {
+    RefuseRepair(
+        "本程序所在文件夹的路径含有GBK编码无法表示的字符，无法备份监听配置文件，未做任何修改。"
+        "请把本程序放到其他文件夹中再运行。");
+    return;
+  }
   ConfigPaths paths;
   if (!DeriveConfigPaths(paths)) return;
   Text listenerText;

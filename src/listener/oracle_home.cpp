@@ -57,19 +57,19 @@ struct HomeKey {
   Text tnsAdmin;
 };
 
-HomeKey ReadHomeKey(TextView key, std::uint32_t view) {
-  return {true, ReadRegistryString(key, kTnsAdmin, view)};
+HomeKey ReadHomeKey(TextView key, std::uint32_t view, bool* outsideGbk) {
+  return {true, ReadRegistryString(key, kTnsAdmin, view, outsideGbk)};
 }
 
 // The home's key under SOFTWARE\ORACLE: by the home name, then by its
 // ORACLE_HOME value; in each way the 64-bit view before the 32-bit one.
-HomeKey FindHomeKey(TextView listenerService, TextView home) {
+HomeKey FindHomeKey(TextView listenerService, TextView home, bool* outsideGbk) {
   const std::uint32_t views[] = {kView64, kView32};
   const Text homeName = HomeNameOf(listenerService);
   if (TextLength(homeName) != 0) {
     const Text key = JoinTexts(kOracleKey, "\\KEY_", homeName);
     for (const std::uint32_t view : views)
-      if (RegistryKeyExists(key, view)) return ReadHomeKey(key, view);
+      if (RegistryKeyExists(key, view)) return ReadHomeKey(key, view, outsideGbk);
   }
   if (TextLength(home) == 0) return {};
   const Text wanted = WithoutTrailingBackslash(home);
@@ -81,8 +81,9 @@ HomeKey FindHomeKey(TextView listenerService, TextView home) {
     for (const Text& name : names) {
       if (!StartsWithIgnoringCase(name, "KEY_")) continue;
       const Text key = JoinTexts(kOracleKey, "\\", name);
+      // An ORACLE_HOME that GBK cannot hold is not this home, which is GBK.
       if (SameIgnoringCase(WithoutTrailingBackslash(ReadRegistryString(key, "ORACLE_HOME", view)), wanted))
-        return ReadHomeKey(key, view);
+        return ReadHomeKey(key, view, outsideGbk);
     }
   }
   return {};
@@ -151,14 +152,25 @@ Text ReadOnlyHomeNetworkFolder(TextView home, TextView orabasetab) {
   return JoinTexts(WithoutTrailingBackslash(folder), "\\homes\\", homeName, "\\network\\admin");
 }
 
-Text ListenerConfigFolder(TextView listenerService, TextView imagePath) {
+Text ListenerConfigFolder(TextView listenerService, TextView imagePath, bool* outsideGbk) {
+  // A source that names a folder GBK cannot hold ends the search: the next
+  // source would name another folder than the listener reads.
+  bool unnamable = false;
+  const auto refused = [&unnamable, outsideGbk]() {
+    if (unnamable && outsideGbk != nullptr) *outsideGbk = true;
+    return unnamable;
+  };
   const Text serviceKey = JoinTexts(kServicesKey, "\\", listenerService);
-  Text tnsAdmin = TnsAdminOfEnvironment(ReadRegistryStrings(serviceKey, "Environment"));
-  if (TextLength(tnsAdmin) == 0) tnsAdmin = ReadRegistryString(kMachineEnvironmentKey, kTnsAdmin);
+  Text tnsAdmin = TnsAdminOfEnvironment(ReadRegistryStrings(serviceKey, "Environment", kDefaultView, &unnamable));
+  if (refused()) return Text();
+  if (TextLength(tnsAdmin) == 0)
+    tnsAdmin = ReadRegistryString(kMachineEnvironmentKey, kTnsAdmin, kDefaultView, &unnamable);
+  if (refused()) return Text();
   if (TextLength(tnsAdmin) != 0) return WithoutTrailingBackslash(tnsAdmin);
 
   const Text home = OracleHomeOf(imagePath);
-  const HomeKey homeKey = FindHomeKey(listenerService, home);
+  const HomeKey homeKey = FindHomeKey(listenerService, home, &unnamable);
+  if (refused()) return Text();
   if (TextLength(homeKey.tnsAdmin) != 0) return WithoutTrailingBackslash(homeKey.tnsAdmin);
   if (TextLength(home) == 0) return Text();
 

@@ -32,5 +32,7 @@ Text ReadOnlyHomeNetworkFolder(TextView home, TextView orabasetab);
 //   (64-bit view first); a home key without it ends this search;
 // - the network folder of a read-only home (install\orabasetab);
 // - <home>\NETWORK\ADMIN.
-// Empty when no TNS_ADMIN is set and the image path names no home.
-Text ListenerConfigFolder(TextView listenerService, TextView imagePath);
+// Empty when no TNS_ADMIN is set and the image path names no home. Empty,
+// with *outsideGbk set, when the first source that applies names a folder
+// GBK cannot hold: never the next source in its place.
+Text ListenerConfigFolder(TextView listenerService, TextView imagePath, bool* outsideGbk = nullptr);

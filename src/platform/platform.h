@@ -6,11 +6,19 @@
 // Windows types: handles, addresses and texts are the project's own.
 //
 // Contract for every member:
-// - Arguments are passed to the Windows function unchanged; a null
-//   `const char*` stands for NULL. Texts are GBK bytes, never converted.
-// - Results are the Windows function's own; failure is reported the way that
-//   function reports it (a zero handle, -1, a non-zero error code). Nothing
-//   here shows a message or throws.
+// - Texts on this side are GBK bytes, in and out, whatever code page the
+//   system uses for non-Unicode programs. The Win32 side calls the wide
+//   form of each function (named below by its ANSI name, as the logic
+//   knows it) and converts at the call with code page 936, never the
+//   system's (code_page_win.h). A null `const char*` stands for NULL.
+// - A name handed back (a path, a folder entry, a registry text, a service
+//   or host name) is converted strictly: one that GBK cannot hold is never
+//   given shortened or altered. Each member says what it does instead; a
+//   listing leaves such an entry out.
+// - Other arguments are passed unchanged. Results are the Windows
+//   function's own; failure is reported the way that function reports it (a
+//   zero handle, -1, a non-zero error code). Nothing here shows a message or
+//   throws.
 // - A handle returned is owned by the caller, who closes it with the matching
 //   member. Returned texts are owned by the caller.
 #pragma once
@@ -46,6 +54,12 @@ struct CalendarTime {
   std::uint16_t second = 0;
 };
 
+// What a registry member gives for a text or a key name that GBK cannot
+// hold (ERROR_NO_UNICODE_TRANSLATION), and what ExpandEnvironment gives for
+// an expansion that GBK cannot hold.
+constexpr std::int32_t kErrorNameOutsideGbk = 1113;
+constexpr std::uint32_t kExpansionOutsideGbk = 0xFFFFFFFFu;
+
 // One entry of a folder listing: a file or a folder in it.
 struct FolderEntry {
   Text name;               // its own name, without the folder's path
@@ -63,13 +77,17 @@ class Platform {
   virtual ~Platform() = default;
 
   // --- process -----------------------------------------------------------
-  // GetModuleFileNameA(NULL, buffer, 260): the executable's full path.
+  // GetModuleFileNameA(NULL, ...): the executable's full path, however long
+  // (a Chinese folder name passes MAX_PATH bytes long before MAX_PATH
+  // characters); the empty text when GBK cannot hold it.
   virtual Text ModuleFileName() = 0;
   // SetCurrentDirectoryA(path); its result is not used.
   virtual void SetCurrentFolder(TextView path) = 0;
-  // IsDBCSLeadByte: is the byte a lead byte of the ANSI code page.
-  virtual bool IsAnsiLeadByte(unsigned char byte) = 0;
-  // MessageBoxA(NULL, text, caption, style) for the fatal report.
+  // IsDBCSLeadByteEx(936, byte): is the byte a lead byte of GBK. Never the
+  // system's code page: under 1252 it would cut 誠 (D5 5C) at its 5C.
+  virtual bool IsGbkLeadByte(unsigned char byte) = 0;
+  // MessageBoxA(NULL, text, caption, style) for the fatal report; converted
+  // without allocating, since the heap may be what failed.
   virtual void ShowFatalErrorBox(const char* text, const char* caption, std::uint32_t style) = 0;
   // Ends the process at once with the code; exit handlers do not run.
   // Never returns (a simulation may unwind instead).
@@ -101,7 +119,11 @@ class Platform {
                                          const char** arguments) = 0;
   virtual std::int32_t CallQueryServiceStatus(ProcAddress proc, NativeHandle service,
                                               ServiceStatusWords* status) = 0;
-  // _lopen returns an HFILE: -1 on failure.
+  // The binding resolves the wide forms (OpenSCManagerW, OpenServiceW,
+  // StartServiceW, CreateFileW); these convert the names for them. _lopen
+  // has no wide form: CallLOpen opens with CreateFileW (at `proc`), for the
+  // OF_* mode's access and OF_SHARE_* sharing, an existing file only.
+  // Returns kInvalidHandle (-1) on failure.
   virtual NativeHandle CallLOpen(ProcAddress proc, const char* path, std::int32_t mode) = 0;
   virtual std::int32_t CallReadFile(ProcAddress proc, NativeHandle file, void* buffer, std::uint32_t toRead,
                                     std::uint32_t* read, void* overlapped) = 0;
@@ -140,7 +162,7 @@ class Platform {
   virtual std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
                                                 std::uint32_t flags, std::uint32_t* error) = 0;
   // FindFirstFileA(folder + "\\*"), FindNextFileA to the end, FindClose:
-  // what the folder holds, "." and ".." left out, in the order Windows gives
+  // what the folder holds, "." and ".." and names GBK cannot hold left out, in the order Windows gives
   // (which no caller may rely on). Each last-write time is turned into local
   // time by the time-zone rules of its own date (FileTimeToSystemTime, then
   // SystemTimeToTzSpecificLocalTime; UTC if that fails), so that a file
@@ -163,13 +185,14 @@ class Platform {
   // for (1 SERVICE_ACTIVE, 2 SERVICE_INACTIVE, 3 SERVICE_STATE_ALL), in
   // Windows' order, the reverse of their start order: a dependent comes
   // before every service it depends on. The service handle needs
-  // SERVICE_ENUMERATE_DEPENDENTS. Non-zero on success; `names` is replaced,
+  // SERVICE_ENUMERATE_DEPENDENTS. A name GBK cannot hold is left out.
+  // Non-zero on success; `names` is replaced,
   // and left empty on failure.
   virtual std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
                                                   std::vector<Text>* names) = 0;
   // QueryServiceConfigA(service, ...): the services named in the service's
   // lpDependencies, the services it needs running (load-order groups,
-  // marked with '+', are left out). The handle needs SERVICE_QUERY_CONFIG.
+  // marked with '+', and names GBK cannot hold are left out). The handle needs SERVICE_QUERY_CONFIG.
   // Non-zero on success; `names` is replaced, and left empty on failure.
   virtual std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) = 0;
   // GetLastError(), asked right after a service call that failed, before any
@@ -184,22 +207,28 @@ class Platform {
   virtual std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                     NativeHandle* key) = 0;
   // RegQueryValueExA(key, name, NULL, type, data, size): 0 on success.
-  // type and data may be null.
+  // type and data may be null. A text value (REG_SZ, REG_EXPAND_SZ,
+  // REG_MULTI_SZ) is given as GBK, its size the GBK size;
+  // kErrorNameOutsideGbk when GBK cannot hold it.
   virtual std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type,
                                        unsigned char* data, std::uint32_t* size) = 0;
   virtual void CloseRegistryKey(NativeHandle key) = 0;
   // RegEnumKeyExA(key, index, name, &size, NULL, NULL, NULL, NULL) with room
-  // for any key name: 0 and *name on success, 259 (ERROR_NO_MORE_ITEMS)
+  // for any key name: 0 and *name on success, kErrorNameOutsideGbk for a
+  // name GBK cannot hold (the next index goes on), 259 (ERROR_NO_MORE_ITEMS)
   // past the last subkey. The order is the registry's own.
   virtual std::int32_t EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) = 0;
   // ExpandEnvironmentStringsA(source, buffer, size): the size needed,
-  // terminating zero included; 0 on failure. buffer may be null when size is 0.
+  // terminating zero included; 0 on failure; kExpansionOutsideGbk when GBK
+  // cannot hold the expanded text. buffer may be null when size is 0.
   virtual std::uint32_t ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) = 0;
 
   // --- Windows Sockets ---------------------------------------------------
   // WSAStartup(version, &data): 0 on success.
   virtual std::int32_t WsaStartup(std::uint16_t version) = 0;
-  // gethostname(buffer, length): 0, or -1 (SOCKET_ERROR).
+  // The DNS host name (GetComputerNameExW(ComputerNameDnsHostname), not
+  // gethostname, which answers in the system's ANSI code page) into
+  // buffer: 0, or -1 (SOCKET_ERROR), also when GBK cannot hold it.
   virtual std::int32_t GetHostNameCall(char* buffer, std::int32_t length) = 0;
   virtual void WsaCleanup() = 0;
 };

@@ -9,7 +9,7 @@ class Win32Platform : public Platform {
  public:
   Text ModuleFileName() override;
   void SetCurrentFolder(TextView path) override;
-  bool IsAnsiLeadByte(unsigned char byte) override;
+  bool IsGbkLeadByte(unsigned char byte) override;
   void ShowFatalErrorBox(const char* text, const char* caption, std::uint32_t style) override;
   void EndProcess(std::int32_t exitCode) override;
 

@@ -1,6 +1,12 @@
 // WindowsFunctionBinding: the twelve Windows functions that the service and
 // file operations reach by name.
 //
+// Where a function has a wide form, the wide form is what is bound
+// (OpenSCManagerW, OpenServiceW, StartServiceW, CreateFileW); the calls
+// below keep their ANSI names and take GBK, and the Win32 side converts.
+// _lopen has none: its entry binds CreateFileW, which opens the file with
+// _lopen's access and sharing.
+//
 // Each entry is resolved on its first call and kept for the rest of the run.
 // A library that cannot be loaded, or that lacks the function, ends the
 // process with the fatal runtime error report naming both. Libraries are

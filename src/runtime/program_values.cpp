@@ -10,6 +10,7 @@ constexpr const char* kSecondSqlServiceAtStart = "MSSQL$SQLEXPRESS";
 
 Text listenerServiceName;
 Text listenerImagePath;
+bool listenerImagePathOutsideGbk = false;
 Text databaseServiceName = kDatabaseServiceAtStart;
 Text firstSqlServiceName = kFirstSqlServiceAtStart;
 Text secondSqlServiceName = kSecondSqlServiceAtStart;
@@ -17,6 +18,7 @@ Text secondSqlServiceName = kSecondSqlServiceAtStart;
 void ResetProgramValues() {
   listenerServiceName.clear();
   listenerImagePath.clear();
+  listenerImagePathOutsideGbk = false;
   databaseServiceName = kDatabaseServiceAtStart;
   firstSqlServiceName = kFirstSqlServiceAtStart;
   secondSqlServiceName = kSecondSqlServiceAtStart;

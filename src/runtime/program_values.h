@@ -10,6 +10,10 @@
 // DiscoverListener; empty until it has run.
 extern Text listenerServiceName;
 extern Text listenerImagePath;
+// True when the listener service's ImagePath names a folder that GBK cannot
+// hold: the repair then refuses rather than guess (listenerImagePath is
+// empty).
+extern bool listenerImagePathOutsideGbk;
 
 // The Oracle database service that the status report, the Oracle commands,
 // the repair and the deferred start act on. OracleServiceORCL until

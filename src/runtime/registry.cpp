@@ -43,23 +43,34 @@ RegistryData ReadValue(std::uint32_t root, TextView key, TextView name, std::uin
   if (Sys().OpenRegistryKey(root, Text(key).c_str(), kKeyRead | view, &opened) != 0) return data;
   const Text valueName(name);
   std::uint32_t size = 0;
-  if (Sys().QueryRegistryValue(opened, valueName.c_str(), &data.type, nullptr, &size) == 0) {
+  std::int32_t result = Sys().QueryRegistryValue(opened, valueName.c_str(), &data.type, nullptr, &size);
+  if (result == 0) {
     if (!wanted(data.type)) {
       data.found = true;
     } else {
       Text bytes(size, '\0');
       // Read into room for what the first call said; a value that grew in
       // between fails the read rather than being cut.
-      if (size == 0 || Sys().QueryRegistryValue(opened, valueName.c_str(), nullptr,
-                                                reinterpret_cast<unsigned char*>(&bytes[0]), &size) == 0) {
+      if (size != 0)
+        result = Sys().QueryRegistryValue(opened, valueName.c_str(), nullptr,
+                                          reinterpret_cast<unsigned char*>(&bytes[0]), &size);
+      if (result == 0) {
         bytes.resize(size < bytes.size() ? size : bytes.size());
         data.bytes = bytes;
         data.found = true;
       }
     }
   }
+  if (result == kErrorNameOutsideGbk) {
+    data.found = true;
+    data.outsideGbk = true;
+  }
   Sys().CloseRegistryKey(opened);
   return data;
+}
+
+void Mark(bool* outsideGbk) {
+  if (outsideGbk != nullptr) *outsideGbk = true;
 }
 
 }  // namespace
@@ -74,14 +85,18 @@ std::uint32_t RegistryRootFor(std::int32_t rootNumber) {
   }
 }
 
-Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback) {
+Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback, bool* outsideGbk) {
   const std::size_t separator = LastSeparator(path);
   const TextView key = separator == TextView::npos ? TextView() : path.substr(0, separator);
   const TextView name = separator == TextView::npos ? path : path.substr(separator + 1);
   const RegistryData data = ReadValue(RegistryRootFor(rootNumber), key, name, kDefaultView, IsTextType);
+  if (data.outsideGbk) {
+    Mark(outsideGbk);
+    return Text();
+  }
   if (!data.found || !IsTextType(data.type) || data.bytes.empty()) return Text(fallback);
   const Text value = UpToZero(data.bytes);
-  return data.type == kRegSz ? value : ExpandEnvironmentText(value, fallback);
+  return data.type == kRegSz ? value : ExpandEnvironmentText(value, fallback, outsideGbk);
 }
 
 TextList SubkeyNames(TextView key, std::uint32_t view) {
@@ -89,7 +104,12 @@ TextList SubkeyNames(TextView key, std::uint32_t view) {
   NativeHandle opened = 0;
   if (Sys().OpenRegistryKey(kLocalMachine, Text(key).c_str(), kKeyRead | view, &opened) != 0) return names;
   Text name;
-  for (std::uint32_t index = 0; Sys().EnumerateRegistryKey(opened, index, &name) == 0; ++index) names.push_back(name);
+  for (std::uint32_t index = 0;; ++index) {
+    const std::int32_t result = Sys().EnumerateRegistryKey(opened, index, &name);
+    if (result == kErrorNameOutsideGbk) continue;  // none of the program's names
+    if (result != 0) break;
+    names.push_back(name);
+  }
   Sys().CloseRegistryKey(opened);
   return names;
 }
@@ -105,12 +125,13 @@ RegistryData ReadRegistryData(TextView key, TextView name, std::uint32_t view) {
   return ReadValue(kLocalMachine, key, name, view, AnyType);
 }
 
-Text ReadRegistryString(TextView key, TextView name, std::uint32_t view) {
+Text ReadRegistryString(TextView key, TextView name, std::uint32_t view, bool* outsideGbk) {
   const RegistryData data = ReadRegistryData(key, name, view);
-  if (!data.found || !IsTextType(data.type)) return Text();
+  if (data.outsideGbk) Mark(outsideGbk);
+  if (!data.found || data.outsideGbk || !IsTextType(data.type)) return Text();
   const Text value = UpToZero(data.bytes);
   if (data.type == kRegSz || TextLength(value) == 0) return value;
-  return ExpandEnvironmentText(value);
+  return ExpandEnvironmentText(value, TextView(), outsideGbk);
 }
 
 std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fallback, std::uint32_t view) {
@@ -120,9 +141,10 @@ std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fall
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
-TextList ReadRegistryStrings(TextView key, TextView name, std::uint32_t view) {
+TextList ReadRegistryStrings(TextView key, TextView name, std::uint32_t view, bool* outsideGbk) {
   TextList strings;
   const RegistryData data = ReadRegistryData(key, name, view);
+  if (data.outsideGbk) Mark(outsideGbk);
   if (!data.found || data.type != kRegMultiSz) return strings;
   TextView rest = data.bytes;
   while (!rest.empty()) {

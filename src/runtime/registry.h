@@ -6,6 +6,12 @@
 // come back as GBK bytes up to their first zero byte; a REG_EXPAND_SZ text
 // comes back with its environment references expanded. The caller owns what
 // is returned.
+//
+// A text that GBK cannot hold (a name with characters outside it, read on a
+// system of any code page) is never given shortened or altered: the text
+// readers give the empty text and set *outsideGbk when the caller asks, so
+// that a caller who needs the name can refuse rather than fall back. A
+// subkey whose name GBK cannot hold is left out of SubkeyNames.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +32,8 @@ std::uint32_t RegistryRootFor(std::int32_t rootNumber);
 // The text of the REG_SZ or REG_EXPAND_SZ (expanded) value named by `path`,
 // whose last backslash separates key and value name. Anything else gives
 // `fallback`, an empty value included.
-Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback = TextView());
+Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback = TextView(),
+                      bool* outsideGbk = nullptr);
 
 // The readers below read HKEY_LOCAL_MACHINE. The view matters under
 // SOFTWARE only: the shipped tool is a 32-bit process, and without a view
@@ -45,9 +52,11 @@ TextList SubkeyNames(TextView key, std::uint32_t view = kDefaultView);
 bool RegistryKeyExists(TextView key, std::uint32_t view = kDefaultView);
 
 // A value as stored: its type and bytes. found is false when the key or the
-// value cannot be read.
+// value cannot be read; outsideGbk is true (with found, and no bytes) for a
+// text GBK cannot hold.
 struct RegistryData {
   bool found = false;
+  bool outsideGbk = false;
   std::uint32_t type = 0;
   Text bytes;
 };
@@ -55,7 +64,8 @@ RegistryData ReadRegistryData(TextView key, TextView name, std::uint32_t view = 
 
 // The text of a REG_SZ value, or of a REG_EXPAND_SZ value with its
 // environment references expanded; the empty text for anything else.
-Text ReadRegistryString(TextView key, TextView name, std::uint32_t view = kDefaultView);
+Text ReadRegistryString(TextView key, TextView name, std::uint32_t view = kDefaultView,
+                        bool* outsideGbk = nullptr);
 
 // A REG_DWORD value, or `fallback`.
 std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fallback,
@@ -63,4 +73,5 @@ std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fall
 
 // The strings of a REG_MULTI_SZ value (a service's Environment, say); empty
 // for anything else.
-TextList ReadRegistryStrings(TextView key, TextView name, std::uint32_t view = kDefaultView);
+TextList ReadRegistryStrings(TextView key, TextView name, std::uint32_t view = kDefaultView,
+                             bool* outsideGbk = nullptr);

@@ -23,11 +23,19 @@ Text TextOfBuffer(const char* data, std::size_t size) {
 
 }  // namespace
 
-Text ExpandEnvironmentText(const Text& data, TextView fallback) {
+Text ExpandEnvironmentText(const Text& data, TextView fallback, bool* outsideGbk) {
   const std::uint32_t needed = Sys().ExpandEnvironment(data.c_str(), nullptr, 0);
+  if (needed == kExpansionOutsideGbk) {
+    if (outsideGbk != nullptr) *outsideGbk = true;
+    return Text();
+  }
   if (needed == 0) return Text(fallback);
   Text buffer(needed, '\0');
-  Sys().ExpandEnvironment(data.c_str(), &buffer[0], needed);
+  if (Sys().ExpandEnvironment(data.c_str(), &buffer[0], needed) == kExpansionOutsideGbk) {
+    // The environment changed in between.
+    if (outsideGbk != nullptr) *outsideGbk = true;
+    return Text();
+  }
   return TextOfBuffer(buffer.data(), buffer.size());
 }
 
@@ -46,7 +54,7 @@ Text FolderOfPath(TextView fullPath) {
   std::size_t last = TextView::npos;
   for (std::size_t i = 0; i < fullPath.size(); ++i) {
     const auto byte = static_cast<unsigned char>(fullPath[i]);
-    if (Sys().IsAnsiLeadByte(byte) && i + 1 < fullPath.size()) {
+    if (Sys().IsGbkLeadByte(byte) && i + 1 < fullPath.size()) {
       ++i;
     } else if (byte == '\\') {
       last = i;

@@ -11,16 +11,19 @@
 
 // The text with its environment references expanded (ExpandEnvironmentStringsA),
 // up to the first zero byte; `fallback` when Windows cannot say how much
-// room that takes.
-Text ExpandEnvironmentText(const Text& data, TextView fallback = TextView());
+// room that takes. An expansion GBK cannot hold gives the empty text and
+// sets *outsideGbk when asked.
+Text ExpandEnvironmentText(const Text& data, TextView fallback = TextView(), bool* outsideGbk = nullptr);
 
-// A new copy of the run directory.
+// A new copy of the run directory; empty when GBK cannot hold it (or
+// Windows did not give it), and then nothing may be written there.
 Text GetRunDirectory();
 
 // CreateDirectoryA of one folder level; non-zero when it was created.
 std::int32_t MakeDirectory(TextView path);
 
-// This computer's host name as Windows Sockets reports it, or the empty text.
+// This computer's DNS host name, or the empty text (also for a name that GBK
+// cannot hold).
 Text GetHostName();
 
 // Start-up: fixes the run directory from the executable's path, makes it the

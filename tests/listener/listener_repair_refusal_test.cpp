@@ -78,6 +78,28 @@ TEST(RepairListener, RefusesWithoutWritingWhenItCannotWorkSafely) {
          w.windows.fileSystem.AddFile(kListenerOra, OverTheLimit(Fixture("listener_typical.ora")));
        },
        tooLarge + kListenerOra},
+      // Names GBK cannot hold: refused, never shortened, never passed over.
+      {"run directory outside GBK",
+       [](RepairWorld& w) {
+         w.windows.moduleFileName = "";  // as the Win32 side gives such a path
+         SetUpProcess();
+       },
+       "本程序所在文件夹的路径含有GBK编码无法表示的字符，无法备份监听配置文件，未做任何修改。"
+       "请把本程序放到其他文件夹中再运行。"},
+      {"listener program path outside GBK",
+       [](RepairWorld&) {
+         listenerImagePath.clear();
+         listenerImagePathOutsideGbk = true;
+       },
+       "监听服务" + kListener +
+           "的程序路径含有GBK编码无法表示的字符，无法确定listener.ora和tnsnames.ora的位置，未做任何修改。"},
+      {"TNS_ADMIN outside GBK",
+       [](RepairWorld& w) {
+         w.windows.SetRegistryText(0x80000002u, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
+                                   "TNS_ADMIN", std::string("E:\\") + SimulatedWindows::kOutsideGbk);
+       },
+       "监听配置文件所在文件夹（TNS_ADMIN或Oracle主目录）的路径含有GBK编码无法表示的字符，"
+       "无法读写listener.ora和tnsnames.ora，未做任何修改。"},
       {"tnsnames.ora missing and listener.ora held open elsewhere",
        [](RepairWorld& w) {
          w.windows.fileSystem.DeleteFileAt(kTnsnamesOra);

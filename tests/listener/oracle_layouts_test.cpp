@@ -435,3 +435,88 @@ TEST(OracleHome, ReadOnlyHomeFolderComesFromTheLastLineOfOrabasetab) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OutsideGbkCase {
+  std::string name;
+  std::function<void(Machine&)> setUp;
+  std::string folder;  // empty: refused
+};
+
+// A name GBK cannot hold is never used altered, and never passed over for
+// the next source of the folder; in a listing it is left out.
+TEST(OracleLayouts, ANameOutsideGbkIsRefusedOrLeftOut) {
+  const std::string outside = std::string("E:\\") + SimulatedWindows::kOutsideGbk;
+  const OutsideGbkCase cases[] = {
+      {"TNS_ADMIN in the service's Environment",
+       [&](Machine& m) {
+         m.ServiceEnvironment(listener19, "TNS_ADMIN=" + outside);
+         m.MachineTnsAdmin("F:\\machine");
+       },
+       ""},
+      {"TNS_ADMIN in the machine environment",
+       [&](Machine& m) {
+         m.MachineTnsAdmin(outside);
+         m.HomeKey(kOracle64, "KEY_OraDB19Home1", kHome19, "G:\\homekey");
+       },
+       ""},
+      {"TNS_ADMIN expanding to it",
+       [&](Machine& m) {
+         m.windows.environment["OracleTns"] = outside;
+         m.MachineTnsAdmin("%OracleTns%", kSimRegExpandSz);
+       },
+       ""},
+      {"TNS_ADMIN of the home key", [&](Machine& m) { m.HomeKey(kOracle64, "KEY_OraDB19Home1", kHome19, outside); },
+       ""},
+      {"another home's key name and ORACLE_HOME are left out",
+       [&](Machine& m) {
+         m.windows.AddRegistryKey(kHklm, kOracle64 + "KEY_" + SimulatedWindows::kOutsideGbk);
+         m.HomeKey(kOracle64, "KEY_Other", outside, "J:\\other");
+         m.HomeKey(kOracle64, "KEY_Renamed", kHome19, "I:\\byhome");
+       },
+       "I:\\byhome"},
+  };
+  for (const OutsideGbkCase& c : cases) {
+    SimulatedWindows windows;
+    Machine machine{windows};
+    machine.Listener(listener19, kHome19);
+    c.setUp(machine);
+    bool outsideGbk = false;
+    EXPECT_EQ(ListenerConfigFolder(listener19, kHome19 + "\\bin\\TNSLSNR.EXE", &outsideGbk), c.folder) << c.name;
+    EXPECT_EQ(outsideGbk, c.folder.empty()) << c.name;
+  }
+}
+
+TEST(OracleLayouts, AListenerProgramPathOutsideGbkIsKeptToBeRefused) {
+  const std::string outside = std::string("E:\\") + SimulatedWindows::kOutsideGbk + "\\bin\\TNSLSNR.EXE";
+  {
+    SimulatedWindows windows;
+    Machine machine{windows};
+    machine.Service(listener19, outside);
+    DiscoverListener();
+    EXPECT_EQ(listenerServiceName, listener19);
+    EXPECT_EQ(listenerImagePath, "");
+    EXPECT_TRUE(listenerImagePathOutsideGbk);
+  }
+  {
+    // Beside a listener that can be named, it is passed over.
+    SimulatedWindows windows;
+    Machine machine{windows};
+    machine.Service("OracleOraDB21Home1TNSListener", outside);
+    machine.Listener(listener19, kHome19);
+    DiscoverListener();
+    EXPECT_EQ(listenerServiceName, listener19);
+    EXPECT_FALSE(listenerImagePathOutsideGbk);
+  }
+  {
+    SimulatedWindows windows;
+    windows.SetRegistryText(kHklm, "SYSTEM\\ControlSet001\\services\\OracleOraDb11g_home1TNSListener", "ImagePath",
+                            outside);
+    DiscoverListener();
+    EXPECT_EQ(listenerServiceName, "OracleOraDb11g_home1TNSListener");
+    EXPECT_TRUE(listenerImagePathOutsideGbk);
+  }
+}
+
+}  // namespace

@@ -65,8 +65,8 @@ TEST(FunctionBinding, MissingLibraryEndsTheProcessNamingItAsWritten) {
 
 TEST(FunctionBinding, MissingExportReleasesTheLibraryThenEndsTheProcess) {
   SimulatedWindows windows;
-  windows.libraries[FoldCase(kSystem + "kernel32.dll")].erase("_lopen");
-  ExpectFatal(windows, kLOpen, "无法找到指定DLL库文件“kernel32.dll”中的输出命令“_lopen”");
+  windows.libraries[FoldCase(kSystem + "kernel32.dll")].erase("CreateFileW");
+  ExpectFatal(windows, kLOpen, "无法找到指定DLL库文件“kernel32.dll”中的输出命令“CreateFileW”");
   EXPECT_EQ(windows.releasedLibraries, std::vector<std::string>{kSystem + "kernel32.dll"});
 }
 

@@ -10,22 +10,21 @@ namespace {
 
 struct FolderCase {
   const char* path;
-  bool doubleByte;
   const char* expected;
 };
 
 TEST(RunDirectory, IsTheExecutablesFolderWithoutBackslash) {
   const FolderCase cases[] = {
-      {"C:\\Tools\\repair.exe", true, "C:\\Tools"},
-      {"D:\\repair.exe", true, "D:"},
-      {"repair.exe", true, ""},
-      {"C:\\Tools\\\x95\\k.exe", true, "C:\\Tools"},        // \x95\x5C is one character
-      {"C:\\Tools\\\x95\\k.exe", false, "C:\\Tools\\\x95"},  // in a single-byte code page it is not
-      {"C:\\工具\\korvane.exe", true, "C:\\工具"},
+      {"C:\\Tools\\repair.exe", "C:\\Tools"},
+      {"D:\\repair.exe", "D:"},
+      {"repair.exe", ""},
+      {"C:\\Tools\\\x95\\k.exe", "C:\\Tools"},  // \x95\x5C is one character, whatever the system's code page
+      {"C:\\工具\\korvane.exe", "C:\\工具"},
+      {"C:\\工具\\誠\\誠.exe", "C:\\工具\\誠"},  // 誠 is D5 5C
+      {"", ""},  // a path GBK cannot hold comes as the empty text
   };
   for (const auto& c : cases) {
     SimulatedWindows windows;
-    windows.doubleByteCodePage = c.doubleByte;
     windows.moduleFileName = c.path;
     SetUpProcess();
     EXPECT_EQ(GetRunDirectory(), c.expected) << c.path;

@@ -39,10 +39,11 @@ std::string FoldCase(const std::string& text) {
 }
 
 SimulatedWindows::SimulatedWindows() : serviceManager(*this), fileSystem(*this) {
-  const std::set<std::string> kernel32 = {"_lopen",       "ReadFile", "CloseHandle", "CreateFileA",
+  const std::set<std::string> kernel32 = {"_lopen",       "ReadFile", "CloseHandle", "CreateFileA", "CreateFileW",
                                           "RtlMoveMemory", "WriteFile", "GetModuleFileNameA"};
   const std::set<std::string> advapi32 = {"OpenSCManagerA",     "OpenServiceA",      "ControlService",
                                           "CloseServiceHandle", "StartServiceA",     "QueryServiceStatus",
+                                          "OpenSCManagerW",     "OpenServiceW",      "StartServiceW",
                                           "RegOpenKeyExA",      "RegQueryValueExA"};
   AddLibrary(systemDirectory + "\\kernel32.dll", kernel32);
   AddLibrary(systemDirectory + "\\advapi32.dll", advapi32);
@@ -96,8 +97,8 @@ bool SimulatedWindows::ExpectProc(ProcAddress proc, const char* function) {
 // --- process ---------------------------------------------------------------
 
 Text SimulatedWindows::ModuleFileName() {
-  Log("GetModuleFileNameA(NULL, 260)");
-  return Text(moduleFileName.substr(0, 259));
+  Log("GetModuleFileNameA(NULL)");
+  return Text(moduleFileName);
 }
 
 void SimulatedWindows::SetCurrentFolder(TextView path) {
@@ -105,7 +106,7 @@ void SimulatedWindows::SetCurrentFolder(TextView path) {
   Log("SetCurrentDirectoryA(\"" + currentFolder + "\")");
 }
 
-bool SimulatedWindows::IsAnsiLeadByte(unsigned char byte) { return doubleByteCodePage && byte >= 0x81 && byte <= 0xFE; }
+bool SimulatedWindows::IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 void SimulatedWindows::ShowFatalErrorBox(const char* text, const char* caption, std::uint32_t style) {
   fatalBoxes.push_back({text, caption, style});
@@ -175,12 +176,12 @@ void SimulatedWindows::ReleaseLibrary(NativeHandle module) {
 
 NativeHandle SimulatedWindows::CallOpenSCManagerA(ProcAddress proc, const char* machine, const char* database,
                                                   std::uint32_t access) {
-  if (!ExpectProc(proc, "OpenSCManagerA")) return 0;
+  if (!ExpectProc(proc, "OpenSCManagerW")) return 0;
   return serviceManager.OpenSCManagerA(machine, database, access);
 }
 NativeHandle SimulatedWindows::CallOpenServiceA(ProcAddress proc, NativeHandle manager, const char* name,
                                                 std::uint32_t access) {
-  if (!ExpectProc(proc, "OpenServiceA")) return 0;
+  if (!ExpectProc(proc, "OpenServiceW")) return 0;
   return serviceManager.OpenServiceA(manager, name, access);
 }
 std::int32_t SimulatedWindows::CallControlService(ProcAddress proc, NativeHandle service, std::uint32_t control,
@@ -194,7 +195,7 @@ std::int32_t SimulatedWindows::CallCloseServiceHandle(ProcAddress proc, NativeHa
 }
 std::int32_t SimulatedWindows::CallStartServiceA(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
                                                  const char** arguments) {
-  if (!ExpectProc(proc, "StartServiceA")) return 0;
+  if (!ExpectProc(proc, "StartServiceW")) return 0;
   return serviceManager.StartServiceA(service, argumentCount, arguments);
 }
 std::int32_t SimulatedWindows::CallQueryServiceStatus(ProcAddress proc, NativeHandle service,
@@ -211,7 +212,7 @@ std::int32_t SimulatedWindows::QueryServiceDependencies(NativeHandle service, st
 }
 std::uint32_t SimulatedWindows::LastServiceError() { return serviceManager.GetLastError(); }
 NativeHandle SimulatedWindows::CallLOpen(ProcAddress proc, const char* path, std::int32_t mode) {
-  if (!ExpectProc(proc, "_lopen")) return kInvalidHandle;
+  if (!ExpectProc(proc, "CreateFileW")) return kInvalidHandle;  // _lopen's stand-in
   return fileSystem.LOpen(path, mode);
 }
 std::int32_t SimulatedWindows::CallReadFile(ProcAddress proc, NativeHandle file, void* buffer, std::uint32_t toRead,
@@ -226,7 +227,7 @@ std::int32_t SimulatedWindows::CallCloseHandle(ProcAddress proc, NativeHandle ha
 NativeHandle SimulatedWindows::CallCreateFileA(ProcAddress proc, const char* path, std::uint32_t access,
                                                std::uint32_t share, void* security, std::uint32_t disposition,
                                                std::uint32_t attributes, NativeHandle templateFile) {
-  if (!ExpectProc(proc, "CreateFileA")) return kInvalidHandle;
+  if (!ExpectProc(proc, "CreateFileW")) return kInvalidHandle;
   return fileSystem.CreateFileA(path, access, share, security, disposition, attributes, templateFile);
 }
 void SimulatedWindows::CallRtlMoveMemory(ProcAddress proc, void* destination, const void* source,
@@ -339,6 +340,7 @@ std::int32_t SimulatedWindows::QueryRegistryValue(NativeHandle key, const char* 
   const auto value = opened.values.find(FoldCase(name == nullptr ? "" : name));
   if (value == opened.values.end()) return 2;
   if (type != nullptr) *type = value->second.type;
+  if (value->second.data.find(kOutsideGbk) != std::string::npos) return kErrorNameOutsideGbk;
   const auto needed = static_cast<std::uint32_t>(value->second.data.size());
   if (data != nullptr) {
     if (*size < needed) {
@@ -364,6 +366,10 @@ std::int32_t SimulatedWindows::EnumerateRegistryKey(NativeHandle key, std::uint3
   const std::vector<std::string>& subkeys = registry_[openKeys_[key]].subkeys;
   if (index >= subkeys.size()) return 259;  // ERROR_NO_MORE_ITEMS
   *name = subkeys[enumerateBackwards ? subkeys.size() - 1 - index : index];
+  if (name->find(kOutsideGbk) != Text::npos) {
+    name->clear();
+    return kErrorNameOutsideGbk;
+  }
   return 0;
 }
 
@@ -383,6 +389,7 @@ std::uint32_t SimulatedWindows::ExpandEnvironment(const char* source, char* buff
       expanded += text[i++];  // an unknown reference stays as written, as on Windows
     }
   }
+  if (expanded.find(kOutsideGbk) != std::string::npos) return kExpansionOutsideGbk;
   const auto needed = static_cast<std::uint32_t>(expanded.size() + 1);
   if (buffer != nullptr && size >= needed) std::memcpy(buffer, expanded.c_str(), needed);
   return needed;

@@ -54,11 +54,13 @@ class SimulatedWindows : public Platform {
   // --- what the test sets up -------------------------------------------
   std::string moduleFileName = "C:\\Tools\\korvane.exe";
   std::string systemDirectory = "C:\\windows\\system32";
-  bool doubleByteCodePage = true;  // code page 936: lead bytes 0x81 to 0xFE
   bool elevated = true;
   std::string hostName = "NEWPC";
   bool winsockStartFails = false;
   std::map<std::string, std::string> environment;  // name (any case) -> value
+  // Stands for characters GBK cannot hold: a registry text, a subkey name
+  // or an expanded text holding it is one the Win32 side cannot convert.
+  static constexpr const char* kOutsideGbk = "\x01<not GBK>";
   // What GetLocalTime gives, and the time files are written at. It moves
   // only when a test moves it.
   CalendarTime localTime{2026, 12, 12, 16, 30, 45};
@@ -108,7 +110,7 @@ class SimulatedWindows : public Platform {
   // --- Platform --------------------------------------------------------
   Text ModuleFileName() override;
   void SetCurrentFolder(TextView path) override;
-  bool IsAnsiLeadByte(unsigned char byte) override;
+  bool IsGbkLeadByte(unsigned char byte) override;
   void ShowFatalErrorBox(const char* text, const char* caption, std::uint32_t style) override;
   void EndProcess(std::int32_t exitCode) override;
 
