@@ -36,9 +36,49 @@ std::string WindowsPath(const std::string& folder) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+bool textsAreUtf16 = false;
+
+}  // namespace
+
+void ReadTextsAsUtf16() { textsAreUtf16 = true; }
+bool TextsAreUtf16() { return textsAreUtf16; }
+
+std::wstring WideOfGbk(const std::string& gbk) {
+  if (gbk.empty()) return std::wstring();
+  const int length = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), &wide[0], length);
+  return wide;
+}
+
+std::string GbkOfWide(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int length =
+      WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string gbk(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0)
+    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), &gbk[0], length, nullptr, nullptr);
+  return gbk;
+}
+
+namespace {
+
+bool StartWide(const std::string& commandLine, const std::string& where, PROCESS_INFORMATION* info) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring line = WideOfGbk(commandLine);
+  const std::wstring folder = WideOfGbk(where);
+  return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, info) != FALSE;
+}
+
 }  // namespace
 
 Process::Process(const std::string& commandLine, const std::string& folder) {
+  if (textsAreUtf16) {
+    if (!StartWide(commandLine, WindowsPath(folder), &info_)) info_ = PROCESS_INFORMATION{};
+    return;
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   std::string line = commandLine;
@@ -95,6 +135,19 @@ std::string ClassOf(HWND window) {
 }
 
 std::string TextOf(HWND window) {
+  if (textsAreUtf16) {
+    DWORD_PTR length = 0;
+    if (SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &length) == 0)
+      return std::string();
+    // Room to spare: a text that grew in between is not cut.
+    std::wstring text(static_cast<std::size_t>(length) + 4096, L'\0');
+    DWORD_PTR copied = 0;
+    if (SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                            kAnswerTimeoutMs, &copied) == 0)
+      return std::string();
+    text.resize(wcslen(text.c_str()));
+    return GbkOfWide(text);
+  }
   DWORD_PTR length = 0;
   if (SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &length) == 0)
     return std::string();

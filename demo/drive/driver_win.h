@@ -6,7 +6,11 @@
 // as the program. Texts are read with WM_GETTEXT, which asks the control
 // itself, so a control's current text is seen; they come back as bytes of
 // the ANSI code page (GBK under code page 936) and compare with the
-// project's GBK literals. Presses are posted (BM_CLICK), so a press whose
+// project's GBK literals. After ReadTextsAsUtf16() texts are read as UTF-16
+// (WM_GETTEXT of SendMessageW) and converted with code page 936, and
+// programs are started with their GBK paths converted so: the driver then
+// works the same under any ANSI code page (1252 on an English Windows).
+// Presses are posted (BM_CLICK), so a press whose
 // handler opens a message box does not block the driver.
 #pragma once
 
@@ -38,6 +42,13 @@ class Process {
  private:
   PROCESS_INFORMATION info_{};
 };
+
+// Texts and paths through UTF-16 and code page 936 from now on (see above).
+void ReadTextsAsUtf16();
+bool TextsAreUtf16();
+// GBK bytes as UTF-16 and back, by code page 936.
+std::wstring WideOfGbk(const std::string& gbk);
+std::string GbkOfWide(const std::wstring& wide);
 
 // Calls `condition` every `pollMs` until it gives true or `timeoutMs` is up.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs = 200);

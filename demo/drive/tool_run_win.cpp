@@ -33,6 +33,7 @@ bool HoldsIcon(HWND box) {
 // first and the text then would cut a text that grew in between, as the
 // status text does whenever a state word gets longer.
 std::string TextOfStatusBox(HWND statusBox) {
+  if (gui::TextsAreUtf16()) return gui::TextOf(statusBox);  // reads with room to spare
   std::string text(4096, '\0');
   DWORD_PTR copied = 0;
   if (SendMessageTimeoutA(statusBox, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,

@@ -103,10 +103,22 @@ int ListLayouts() {
   return 0;
 }
 
+// An English Windows: the tool copied into the folder with Chinese
+// characters, and the Chinese face linked as Windows links it.
+int English(const char* exe) {
+  std::string error;
+  if (!demo::LinkChineseFont(&error) || !demo::CopyToolIntoChineseFolder(demo::WindowsPath(exe), &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: korvane_demo_machine [--layout <name>] install|start|remove\n"
-               "       korvane_demo_machine layouts\n");
+               "       korvane_demo_machine layouts\n"
+               "       korvane_demo_machine english <korvane.exe>\n");
   return 2;
 }
 
@@ -121,6 +133,7 @@ int main(int argc, char** argv) {
     }
     at = 3;
   }
+  if (argc == 3 && std::string(argv[1]) == "english") return English(argv[2]);
   if (argc != at + 1) return Usage();
   const std::string command = argv[at];
   if (command == "install") return Install();

@@ -415,4 +415,42 @@ bool InstallOracleSettings(const std::string& filesFolder, std::string* error) {
   return true;
 }
 
+// --- an English Windows ------------------------------------------------------
+
+const wchar_t kWideChineseRunFolder[] = L"C:\\工具\\数据库 Korvane 誠";
+const char kChineseRunFolder[] = "C:\\工具\\数据库 Korvane 誠";
+
+bool CopyToolIntoChineseFolder(const std::string& exe, std::string* error) {
+  const std::wstring folder = kWideChineseRunFolder;
+  for (std::size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+    CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring from(exe.begin(), exe.end());
+  if (CopyFileW(from.c_str(), (folder + L"\\korvane.exe").c_str(), FALSE) == FALSE) {
+    *error = "cannot copy " + exe + " into the Chinese run folder: error " + std::to_string(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+bool LinkChineseFont(std::string* error) {
+  const wchar_t key[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink";
+  // file,face; a list of such lines, ended by an empty one.
+  const wchar_t link[] = L"wqy-microhei.ttc,WenQuanYi Micro Hei\0";
+  HKEY opened = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) !=
+      ERROR_SUCCESS) {
+    *error = "cannot open FontLink\\SystemLink";
+    return false;
+  }
+  bool done = true;
+  for (const wchar_t* face : {L"Tahoma", L"MS Shell Dlg", L"MS Shell Dlg 2", L"Microsoft Sans Serif", L"Segoe UI"})
+    done = RegSetValueExW(opened, face, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(link), sizeof link) ==
+               ERROR_SUCCESS &&
+           done;
+  RegCloseKey(opened);
+  if (!done) *error = "cannot write FontLink\\SystemLink";
+  return done;
+}
+
 }  // namespace demo

@@ -166,4 +166,19 @@ bool InstallOracleSettings(const std::string& filesFolder, std::string* error);
 // <home>\NETWORK\ADMIN\listener.ora: where the decoy lies.
 std::string DecoyPath();
 
+// --- an English Windows (ANSI code page 1252) ------------------------------
+// Where the tool is put there: a folder whose name has Chinese characters,
+// 誠 (D5 5C in GBK) among them, named in UTF-16 (its GBK form is
+// kChineseRunFolder).
+extern const wchar_t kWideChineseRunFolder[];
+extern const char kChineseRunFolder[];
+// Copies `exe` (a Windows path, ASCII) as korvane.exe into that folder,
+// made with its parents when missing. False with `error` set on failure.
+bool CopyToolIntoChineseFolder(const std::string& exe, std::string* error);
+// Windows links a Chinese face to the faces of its dialogs and controls
+// (FontLink\SystemLink) under every code page; Wine does so only under a
+// Chinese one. Links the Chinese face Linux has (WenQuanYi Micro Hei) to
+// them in this prefix, read by every program started after it.
+bool LinkChineseFont(std::string* error);
+
 }  // namespace demo

@@ -69,15 +69,11 @@ void ShownWideInto(const char* gbk, wchar_t* buffer, std::size_t capacity) {
   if (capacity == 0) return;
   buffer[0] = L'\0';
   if (gbk == nullptr) return;
-  // A GBK character is one or two bytes and becomes one UTF-16 unit, so at
-  // most capacity - 1 bytes always fit.
+  // A GBK character is one or two bytes and becomes one UTF-16 unit: as
+  // many characters as there is room for, never half of one.
   std::size_t take = 0;
-  while (gbk[take] != '\0') {
-    const std::size_t step =
-        IsGbkLeadByte(static_cast<unsigned char>(gbk[take])) && gbk[take + 1] != '\0' ? 2 : 1;
-    if (take + step > capacity - 1) break;
-    take += step;
-  }
+  for (std::size_t characters = 0; gbk[take] != '\0' && characters < capacity - 1; ++characters)
+    take += IsGbkLeadByte(static_cast<unsigned char>(gbk[take])) && gbk[take + 1] != '\0' ? 2 : 1;
   const int written =
       take == 0 ? 0 : MultiByteToWideChar(kGbkCodePage, 0, gbk, static_cast<int>(take), buffer, static_cast<int>(capacity - 1));
   buffer[written > 0 ? written : 0] = L'\0';

@@ -78,3 +78,14 @@ foreach(layout sqlnamed sqlprod)
   set_tests_properties(e2e_${layout} PROPERTIES TIMEOUT 900
     ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
 endforeach()
+
+# An English Windows with a Chinese display (ANSI code page 1252, Chinese
+# messages), the tool in a folder whose name has Chinese characters. The
+# demo machine links a Chinese face to the dialog faces, as Windows does and
+# Wine under 1252 does not. The other scenarios stay under zh_CN.
+korvane_scenario_program(korvane_e2e_english EXE "$<TARGET_FILE:korvane>" SOURCES
+  win/e2e/english_windows_scenario_win_test.cpp)
+add_dependencies(korvane_e2e_english korvane)
+korvane_scenario_test(e2e_english_windows korvane_e2e_english)
+set_tests_properties(e2e_english_windows PROPERTIES TIMEOUT 900
+  ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots-english;KORVANE_WINE_CTYPE=C.UTF-8")

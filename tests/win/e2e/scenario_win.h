@@ -88,6 +88,8 @@ class Scenario : public ::testing::Test {
   void ExpectNoMoreBoxes(DWORD waitMs = 1500);
 
   std::string RunFolder() const { return runFolder_; }
+  // Runs the tool from another folder (GBK), where a scenario has put it.
+  void UseRunFolder(const std::string& folder) { runFolder_ = folder; }
   std::string BackupFolder() const;
   // Names of the files in a folder, "." and ".." left out, sorted.
   static std::vector<std::string> FilesIn(const std::string& folder);
