@@ -9,6 +9,11 @@
 // KORVANE_SCREENSHOT_DIR (scripts/wine-gui.sh answers them).
 //
 //   korvane_demo_drive <korvane.exe> [<layout>]
+//   korvane_demo_drive --english [<layout>]
+//
+// --english: an English Windows (ANSI code page 1252) with the tool in the
+// folder with Chinese characters that `korvane_demo_machine english`
+// prepared; texts are read as UTF-16 and converted with code page 936.
 //
 // The layout is the demo machine's (korvane_demo_machine layouts), by
 // default "oracle11g".
@@ -31,18 +36,19 @@ void Print(const std::string& text) {
   std::fflush(stdout);
 }
 
-// What a folder holds, one name a line, a folder's with its own files.
+// What a folder holds, one name a line, a folder's with its own files; read
+// by the wide names, whatever the code page.
 std::string Listing(const std::string& folder, const std::string& indent = "  ") {
   std::string lines;
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(gui::WideOfGbk(folder + "\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return lines;
   do {
-    const std::string name = found.cFileName;
+    const std::string name = gui::GbkOfWide(found.cFileName);
     if (name == "." || name == "..") continue;
     lines += indent + name + "\r\n";
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) lines += Listing(folder + "\\" + name, indent + "  ");
-  } while (FindNextFileA(search, &found) != FALSE);
+  } while (FindNextFileW(search, &found) != FALSE);
   FindClose(search);
   return lines;
 }
@@ -81,9 +87,11 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) return Fail("usage: korvane_demo_drive <korvane.exe> [<layout>]");
+  if (argc != 2 && argc != 3) return Fail("usage: korvane_demo_drive <korvane.exe>|--english [<layout>]");
   if (argc == 3 && !demo::UseLayout(argv[2])) return Fail(std::string("no layout ") + argv[2]);
-  const std::string exe = argv[1];
+  const bool english = std::string(argv[1]) == "--english";
+  if (english) gui::ReadTextsAsUtf16();
+  const std::string exe = english ? std::string(demo::kChineseRunFolder) + "\\korvane.exe" : std::string(argv[1]);
   const std::string runFolder = exe.substr(0, exe.find_last_of('\\'));
 
   // The services start with the prefix; wait until they all run.

@@ -1,6 +1,7 @@
 // The control skin on Win32: the standard controls of the GUI thread are
-// subclassed (SetWindowLongPtrA with GWLP_WNDPROC, which is SetWindowLongA
-// with GWL_WNDPROC in the 32-bit build) and painted by the skin, and a
+// subclassed (SetWindowLongPtrW with GWLP_WNDPROC, which is SetWindowLongW
+// with GWL_WNDPROC in the 32-bit build; the A forms would make the controls
+// ANSI windows again) and painted by the skin, and a
 // WH_CALLWNDPROC hook subclasses every such control created later, so the
 // buttons of each message box get the look too.
 //

@@ -10,8 +10,9 @@ class Win32UserInterface final : public UserInterface {
  public:
   explicit Win32UserInterface(MainWindow& window) : window_(window) {}
 
-  // MessageBoxA, task-modal unless the flags ask for system-modal;
-  // kAnswerNotShown when MessageBoxA fails.
+  // MessageBoxW with the GBK texts converted leniently by code page 936,
+  // task-modal unless the flags ask for system-modal; kAnswerNotShown when
+  // the box fails.
   std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption, NativeHandle owner) override;
   // Shows the wait pointer and remembers the pointer before the first call.
   void SetWaitCursor() override;

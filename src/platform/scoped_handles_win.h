@@ -51,12 +51,12 @@ struct RegistryKeyTraits {
   static HKEY None() { return nullptr; }
   static void Close(HKEY key) { RegCloseKey(key); }
 };
-// CreateFileA gives INVALID_HANDLE_VALUE, not NULL, on failure.
+// CreateFileW gives INVALID_HANDLE_VALUE, not NULL, on failure.
 struct FileTraits {
   static HANDLE None() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE file) { CloseHandle(file); }
 };
-// A search of FindFirstFileA, ended with FindClose (not CloseHandle).
+// A search of FindFirstFileW, ended with FindClose (not CloseHandle).
 struct FindTraits {
   static HANDLE None() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE search) { FindClose(search); }
