@@ -226,9 +226,10 @@ class Platform {
   // --- Windows Sockets ---------------------------------------------------
   // WSAStartup(version, &data): 0 on success.
   virtual std::int32_t WsaStartup(std::uint16_t version) = 0;
-  // The DNS host name (GetComputerNameExW(ComputerNameDnsHostname), not
-  // gethostname, which answers in the system's ANSI code page) into
-  // buffer: 0, or -1 (SOCKET_ERROR), also when GBK cannot hold it.
+  // The host name (GetHostNameW where Windows has it, else
+  // GetComputerNameExW(ComputerNameDnsHostname); not gethostname, which
+  // answers in the system's ANSI code page) into buffer: 0, or -1
+  // (SOCKET_ERROR), also when GBK cannot hold it.
   virtual std::int32_t GetHostNameCall(char* buffer, std::int32_t length) = 0;
   virtual void WsaCleanup() = 0;
 };

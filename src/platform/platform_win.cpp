@@ -464,10 +464,21 @@ std::int32_t Win32Platform::WsaStartup(std::uint16_t version) {
 
 std::int32_t Win32Platform::GetHostNameCall(char* buffer, std::int32_t length) {
   // gethostname answers in the system's ANSI code page, with '?' for what
-  // that cannot hold; the wide name is converted strictly instead.
+  // that cannot hold; the wide name is converted strictly instead. The
+  // Windows Sockets one where it exists (Windows 8 and later: what
+  // gethostname answers), else the computer's DNS host name.
+  using GetHostNameWFn = int(WINAPI*)(PWSTR, int);
+  HMODULE sockets = GetModuleHandleW(L"ws2_32.dll");
+  const auto getHostNameW = sockets == nullptr ? nullptr
+      : reinterpret_cast<GetHostNameWFn>(reinterpret_cast<void*>(GetProcAddress(sockets, "GetHostNameW")));
   wchar_t wide[256] = {0};
   DWORD size = sizeof wide / sizeof wide[0];
-  if (GetComputerNameExW(ComputerNameDnsHostname, wide, &size) == FALSE) return SOCKET_ERROR;
+  if (getHostNameW != nullptr) {
+    if (getHostNameW(wide, static_cast<int>(size)) != 0) return SOCKET_ERROR;
+    size = static_cast<DWORD>(lstrlenW(wide));
+  } else if (GetComputerNameExW(ComputerNameDnsHostname, wide, &size) == FALSE) {
+    return SOCKET_ERROR;
+  }
   Text name;
   if (!NameGbk(wide, size, &name) || name.empty() || static_cast<std::int32_t>(name.size()) + 1 > length)
     return SOCKET_ERROR;

@@ -2,6 +2,9 @@
 // status box operations, message boxes, and the control skin's subclassing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include <windows.h>
 
 #include <functional>
@@ -203,13 +206,16 @@ TEST_F(Win32Shell, AMessageBoxThatCannotAppearIsToldApartFromOk) {
 
 // --- the control skin -----------------------------------------------------
 
-LONG_PTR ProcOf(HWND window) { return GetWindowLongPtrA(window, GWLP_WNDPROC); }
+// Read in the wide view, as the skin takes and gives back the procedures.
+LONG_PTR ProcOf(HWND window) { return GetWindowLongPtrW(window, GWLP_WNDPROC); }
 
 class Skin : public Win32Shell {
  protected:
+  // Unicode windows, as the tool's controls and its message boxes' are.
   HWND Child(const char* kind, DWORD style, HWND parent) {
-    return CreateWindowExA(0, kind, "x", WS_CHILD | style, 0, 0, 50, 20, parent, nullptr, GetModuleHandleA(nullptr),
-                           nullptr);
+    const std::wstring wideKind(kind, kind + std::strlen(kind));
+    return CreateWindowExW(0, wideKind.c_str(), L"x", WS_CHILD | style, 0, 0, 50, 20, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
   }
   ControlSkin skin;
 };
