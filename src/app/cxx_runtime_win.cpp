@@ -18,6 +18,14 @@ void* operator new(std::size_t bytes) {
 
 void* operator new[](std::size_t bytes) { return operator new(bytes); }
 
+// The nothrow forms (std::stable_sort asks for its buffer with them): the
+// library's own catch a bad_alloc, and would bring the whole exception
+// machinery in for it.
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return std::malloc(bytes == 0 ? 1 : bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return std::malloc(bytes == 0 ? 1 : bytes); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
