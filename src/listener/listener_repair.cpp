@@ -4,8 +4,10 @@
 #include "listener/config_files.h"
 #include "listener/host_choice.h"
 #include "listener/oracle_home.h"
+#include "platform/platform.h"
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
+#include "runtime/registry.h"
 #include "runtime/system_operations.h"
 #include "services/dependent_services.h"
 #include "services/owed_work.h"
@@ -94,14 +96,26 @@ std::vector<ConfigTexts> BackupCopiesNewestFirst() {
   return copies;
 }
 
+// This computer's addresses as the repair counts them (CountedAddresses).
+// The Failover Clustering service marks a cluster node.
+ComputerAddresses ThisComputersAddresses() {
+  std::vector<AdapterAddress> found;
+  const bool lookedUp = Sys().ListUnicastAddresses(&found) != 0;
+  const bool clusterNode = lookedUp && RegistryKeyExists(JoinTexts(kServicesKey, "\\ClusSvc"));
+  std::vector<IpAddress> addresses(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) addresses[i].bytes = found[i];
+  return CountedAddresses(lookedUp, clusterNode, addresses);
+}
+
 // The host this repair replaces by `hostName` (ChooseOldHost). The backup
-// copies are read only when listener.ora names no other computer, and
-// before this repair's backup replaces the latest copies.
-Text OldHost(const ConfigTexts& live, const Text& hostName, const ComputerAddresses& addresses) {
+// copies and this computer's addresses are asked for only when
+// listener.ora names no other computer by name, and before this repair's
+// backup replaces the latest copies.
+Text OldHost(const ConfigTexts& live, const Text& hostName) {
   const Text listenerName = ListenerNameOf(listenerServiceName);
   const Text named = NamedOldHost(live.listener, listenerName, hostName);
   if (TextLength(named) != 0) return named;
-  return ChooseOldHost(live, BackupCopiesNewestFirst(), listenerName, hostName, addresses);
+  return ChooseOldHost(live, BackupCopiesNewestFirst(), listenerName, hostName, ThisComputersAddresses());
 }
 
 // The hosts the listener listens on, for the user to judge.
@@ -183,7 +197,7 @@ void RepairListener() {
   live.listener = listenerText;
   live.tnsnames = tnsnamesText;
   live.hasTnsnames = withTnsnames;
-  const Text oldHost = OldHost(live, hostName, ComputerAddresses());
+  const Text oldHost = OldHost(live, hostName);
 
   if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
   if (!withTnsnames)

@@ -5,8 +5,10 @@
 // listener found at start-up, backs both up into "Oracle配置备份" beside the
 // executable (a numbered folder per repair, and the latest copies; see
 // BackUpConfigFiles), puts this computer's host name in place of the old
-// host that listener.ora names (host_choice.h) in the HOST values and
-// comments of both, writes back the files that change, and restarts the
+// host that listener.ora names (host_choice.h: a host name, a repair cut
+// short, or an address this computer no longer has, judged by its adapters'
+// addresses, asked once per repair) in the HOST values and comments of
+// both, writes back the files that change, and restarts the
 // listener; the database service is stopped and started again by the poll
 // of 时钟2.
 // When neither file has anything to replace, nothing is written and the
