@@ -262,6 +262,8 @@ std::vector<Layout> Layouts() {
        "A4=(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=srv4)(PORT=1521))(CONNECT_DATA=(SID=A4)))\n"},
       {"the demo machine's compact layout", DemoFile("listener_compact.ora"), DemoFile("tnsnames_compact.ora"),
        Fixture("listener_compact.newpc.ora"), Fixture("tnsnames_compact.newpc.ora")},
+      {"the demo machine's moved layout", DemoFile("listener_moved.ora"), DemoFile("tnsnames_moved.ora"),
+       Fixture("listener_moved.newpc.ora"), Fixture("tnsnames_moved.newpc.ora")},
       {"a client file with no entry for this computer", Fixture("listener_typical.ora"),
        "SRVA = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = SRVA)(PORT = 1521)))\n"
        "SRVB = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = srvb.corp.example)(PORT = 1521)))\n",
