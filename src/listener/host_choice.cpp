@@ -108,13 +108,18 @@ std::vector<Text> ListenedHosts(TextView listenerText, TextView listenerName) {
   const NetConfig config = ReadNetConfig(listenerText);
   std::vector<TextView> hosts = TcpHosts(listenerText, config, listenerName, true);
   if (hosts.empty()) hosts = TcpHosts(listenerText, config, listenerName, false);
+  // Sorted, the hosts that differ only in letter case stand together, the
+  // first in the text first: a file of many hosts costs n log n, never n squared.
+  std::vector<std::size_t> order(hosts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return CompareIgnoringCase(hosts[a], hosts[b]) < 0; });
+  std::vector<bool> first(hosts.size(), false);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    first[order[k]] = k == 0 || !SameIgnoringCase(hosts[order[k - 1]], hosts[order[k]]);
   std::vector<Text> distinct;
-  for (const TextView host : hosts) {
-    if (host.empty()) continue;
-    const bool seen = std::any_of(distinct.begin(), distinct.end(),
-                                  [&](const Text& earlier) { return SameIgnoringCase(earlier, host); });
-    if (!seen) distinct.emplace_back(host);
-  }
+  for (std::size_t i = 0; i < hosts.size(); ++i)
+    if (first[i] && !hosts[i].empty()) distinct.emplace_back(hosts[i]);
   return distinct;
 }
 

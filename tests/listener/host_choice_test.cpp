@@ -136,6 +136,10 @@ TEST(ListenedHosts, AreTheListenersTcpHostsEachOnce) {
       {"the same host twice", "LISTENER = (ADDRESS_LIST = (ADDRESS = (PROTOCOL = TCP)(HOST = NEWPC)(PORT = 1521))"
                               "(ADDRESS = (PROTOCOL = TCP)(HOST = newpc)(PORT = 1522)))",
        {"NEWPC"}},
+      {"each in the place of its first, whatever their order by name",
+       "LISTENER = (ADDRESS_LIST = (ADDRESS = (PROTOCOL = TCP)(HOST = b)(HOST = a)(HOST = B)(HOST = c)(HOST = A)"
+       "(HOST = ab)(HOST = a)))",
+       {"b", "a", "c", "ab"}},
       {"only the discovered listener's",
        "LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = a)(PORT = 1))\nX = (ADDRESS = (PROTOCOL = TCP)(HOST = b)(PORT = "
        "1))",
