@@ -47,6 +47,7 @@ Text RewriteOldAddress(TextView text, const IpAddress& oldAddress, TextView writ
   Text result;
   std::size_t copied = 0;
   for (const Part& part : parts) {
+    if (static_cast<std::size_t>(part.span.start) < copied) continue;  // inside one already copied
     result.append(text.substr(copied, static_cast<std::size_t>(part.span.start) - copied));
     const TextView bytes = SpanOf(text, part.span);
     IpAddress address;
