@@ -273,7 +273,35 @@ TEST_F(Startup, TheSkinDrawsRestingHotAndPressedButtonsApart) {
   gui::MoveMouse({2, 2});
   EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(hovered)) == restingFace; }, kChangeTimeoutMs))
       << "the hot look stays after the mouse has left";
-  EXPECT_EQ(gui::ScreenPixel(LowerFace(pressed)), restingFace) << "released, the button rests again";
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(pressed)) == restingFace; }, kChangeTimeoutMs))
+      << "released, the button rests again";
+}
+
+// A busy tool may take a move that came while the mouse was over a button
+// only after the mouse has left it: no leave will follow, so the button
+// must not turn hot.
+TEST_F(Startup, AMoveTakenAfterTheMouseHasLeftLeavesNoHotLook) {
+  ASSERT_NE(mainWindow, nullptr);
+  const HWND hovered = ButtonWithCaption(mainWindow, "启动SQL服务");
+  const HWND pressed = ButtonWithCaption(mainWindow, "启动Oracle服务");
+  const HWND resting = ButtonWithCaption(mainWindow, "停止SQL服务");
+  ASSERT_TRUE(hovered != nullptr && pressed != nullptr && resting != nullptr);
+  const COLORREF restingFace = gui::ScreenPixel(LowerFace(resting));
+  gui::MoveMouse({2, 2});
+  ASSERT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(hovered)) == restingFace; }, kChangeTimeoutMs));
+
+  POINT inside = LowerFace(hovered);
+  ScreenToClient(hovered, &inside);
+  PostMessageA(hovered, WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+  // Taken in the order posted: once the pressed look shows, the move has
+  // been handled.
+  PostMessageA(pressed, BM_SETSTATE, TRUE, 0);
+  ASSERT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(pressed)) != restingFace; }, kChangeTimeoutMs));
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(hovered)) == restingFace; }, kChangeTimeoutMs))
+      << "a hot look that no leave will end";
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(pressed, BM_SETSTATE, FALSE, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(pressed)) == restingFace; }, kChangeTimeoutMs));
 }
 
 TEST_F(Startup, ClosingTheWindowEndsTheProcessWithExitCodeZero) {
