@@ -107,14 +107,19 @@ TextSpan ReadWord(ReadState& s) {
   return MakeSpan(start, end);
 }
 
+// A HOST parameter is taken where its value stands, not where its
+// parenthesis closes: one left open around another keeps its place in the
+// order of the text.
+void TakeHost(ReadState& s) {
+  s.config.hosts.push_back({s.open.back().value, Text(), s.entry});
+  if (s.open.size() >= 2) s.open[s.open.size() - 2].hosts.push_back(s.config.hosts.size() - 1);
+}
+
 void Close(ReadState& s) {
   Frame frame = std::move(s.open.back());
   s.open.pop_back();
   Frame* parent = s.open.empty() ? nullptr : &s.open.back();
-  if (SameIgnoringCase(frame.keyword, "HOST") && frame.hasValue) {
-    s.config.hosts.push_back({frame.value, Text(), s.entry});
-    if (parent != nullptr) parent->hosts.push_back(s.config.hosts.size() - 1);
-  } else if (SameIgnoringCase(frame.keyword, "PROTOCOL") && frame.hasValue && parent != nullptr) {
+  if (SameIgnoringCase(frame.keyword, "PROTOCOL") && frame.hasValue && parent != nullptr) {
     parent->protocol = Text(SpanOf(s.text, frame.value));
   } else if (SameIgnoringCase(frame.keyword, "ADDRESS")) {
     // The protocol may come after the host: known only now.
@@ -154,6 +159,7 @@ NetConfig ReadNetConfig(TextView text) {
         Frame& frame = s.open.back();
         frame.afterEquals = true;
         frame.hasValue = ReadValue(s, frame.value);
+        if (frame.hasValue && SameIgnoringCase(frame.keyword, "HOST")) TakeHost(s);
       }
     } else {
       const TextSpan word = ReadWord(s);

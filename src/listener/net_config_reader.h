@@ -28,7 +28,7 @@ struct NetHost {
 };
 
 struct NetConfig {
-  std::vector<NetHost> hosts;      // in the order of the text
+  std::vector<NetHost> hosts;      // in the order of their values in the text
   std::vector<TextSpan> comments;  // each from its "#" up to the end of its line (line end excluded)
 };
 
