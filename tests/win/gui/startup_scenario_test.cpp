@@ -77,7 +77,10 @@ TEST_F(Startup, AtFirstOnlyTheNoticeIsOnScreen) {
   EXPECT_TRUE(box.iconShown) << "the notice shows an icon";
   const int large = GetSystemMetrics(SM_CXICON);
   const RECT noticeArea = gui::OuterRect(notice);
-  EXPECT_TRUE(gui::ScreenShowsIcon(LoadIconA(nullptr, IDI_INFORMATION), large, noticeArea)) << "information icon";
+  // The box is found before it is painted on a busy machine.
+  EXPECT_TRUE(gui::WaitFor(
+      [&] { return gui::ScreenShowsIcon(LoadIconA(nullptr, IDI_INFORMATION), large, noticeArea); }, kChangeTimeoutMs))
+      << "information icon";
   EXPECT_FALSE(gui::ScreenShowsIcon(LoadIconA(nullptr, IDI_EXCLAMATION), large, noticeArea)) << "exclamation icon";
   ASSERT_EQ(box.buttons.size(), 1u) << "an OK button only";
   EXPECT_EQ(gui::TopLevelWindows(tool->Id(), true), std::vector<HWND>{notice}) << "MainWindow is not shown yet";
