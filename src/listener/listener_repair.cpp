@@ -142,13 +142,25 @@ bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
 // Stops the listener and the database and brings both back: the listener
 // at once when it has already stopped, else as soon as the poll of 时钟2
 // sees it stopped; the database always through the poll. What depends on
-// either is stopped before it and started again after it.
-void RestartServices() {
+// either is stopped before it and started again after it. A start is owed
+// only after a stop that was taken: a service that refused its stop runs
+// on, and a start owed for it would come whenever someone else stops it.
+// `filesChanged`: the repair has rewritten a file, which the boxes say.
+void RestartServices(bool filesChanged) {
   const StopOutcome listener = StopWithDependents(ServicePair::Oracle, listenerServiceName);
-  if (listener.result != 1) {
+  // What an earlier repair still owes stays owed when the listener is not
+  // stopped.
+  if (listener.cancelled) {
+    // The administrator kept the listener's dependents, and so the listener.
+    if (filesChanged)
+      ShowMessage(JoinTexts("监听配置文件已修改。按您的选择，监听服务", listenerServiceName,
+                            "及依赖它的服务没有停止，仍在运行。请手动重启监听服务，修改才会生效。"),
+                  kOkExclamation, "警告");
+    return;
+  }
+  if (!listener.stopTaken) {
     // The files are rewritten already: without a restart the listener keeps
-    // the old configuration, and the user believes the repair done. What an
-    // earlier repair still owes stays owed.
+    // the old configuration, and the user believes the repair done.
     ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。"), kOkStop,
                 kFailureCaption);
     return;
@@ -161,11 +173,11 @@ void RestartServices() {
   // A listener still stopping refuses a start: then the poll starts it.
   const bool listenerStopped = QueryServiceState(listenerServiceName) == kServiceStopped;
   if (listenerStopped) StartWithDependents(ServicePair::Oracle, listenerServiceName);
-  if (!database.cancelled) {
+  if (database.stopTaken) {
     ArmDeferredStart(!listenerStopped);
   } else if (!listenerStopped) {
-    // The user kept the database's dependents, so the database runs on and
-    // no start is owed for it.
+    // The database runs on (its dependents kept, or its stop refused): no
+    // start is owed for it.
     OweWork(ServicePair::Oracle, OwedKind::StartWhenStopped, listenerServiceName);
   }
 }
@@ -214,7 +226,7 @@ void RepairListener() {
                                 ListenedHostList(listenerText), "。是否仍要重启监听和数据库服务？路径为\r\n",
                                 paths.listenerOra),
                       kOkCancelExclamation | kSecondButtonDefault, "询问？"))
-      RestartServices();
+      RestartServices(false);
     return;
   }
   // Only a file that changes is written: one with nothing to replace keeps
@@ -226,7 +238,7 @@ void RepairListener() {
     failedPath = &paths.tnsnamesOra;
 
   if (failedPath == nullptr) {
-    RestartServices();
+    RestartServices(true);
     return;
   }
   StartServiceByName(databaseServiceName);

@@ -10,7 +10,10 @@
 // addresses, asked once per repair) in the HOST values and comments of
 // both, writes back the files that change, and restarts the
 // listener; the database service is stopped and started again by the poll
-// of 时钟2.
+// of 时钟2. A start is owed only after a stop that was taken (StopTaken): a
+// service that refused its stop, or was not sent one, runs on untouched. A
+// listener left running, by a refusal or by the user's Cancel in the
+// question about its dependents, is named in a box that says which.
 // When neither file has anything to replace, nothing is written and the
 // user is asked whether to restart the two services all the same.
 //
