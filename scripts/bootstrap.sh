@@ -5,8 +5,11 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
+# clang with libclang-rt-14-dev (libFuzzer, and clang's sanitizer runtimes),
+# which Debian's clang only recommends, for the fuzz preset.
 packages=(cmake g++ googletest g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-          wine wine32 wine64 xvfb fonts-wqy-microhei locales x11-apps imagemagick util-linux)
+          wine wine32 wine64 xvfb fonts-wqy-microhei locales x11-apps imagemagick util-linux
+          clang libclang-rt-14-dev)
 for p in "${packages[@]}"; do have "$p" || need+=("$p"); done
 
 if [ ${#need[@]} -gt 0 ]; then

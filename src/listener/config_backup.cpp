@@ -183,13 +183,12 @@ bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text*
   return true;
 }
 
-std::vector<Text> ListenerCopiesNewestFirst() {
+std::vector<Text> BackupFoldersNewestFirst() {
   const Text backup = PathIn(GetRunDirectory(), kBackupFolderName);
   std::vector<FolderEntry> entries;
-  std::vector<Text> copies;
-  if (Sys().ListFolder(backup, &entries) == 0) return copies;
-  copies.push_back(PathIn(backup, kCopyNames[0]));
-  for (const Numbered& folder : NumberedFolders(entries))
-    copies.push_back(PathIn(PathIn(backup, folder.name), kCopyNames[0]));
-  return copies;
+  std::vector<Text> folders;
+  if (Sys().ListFolder(backup, &entries) == 0) return folders;
+  folders.push_back(backup);
+  for (const Numbered& folder : NumberedFolders(entries)) folders.push_back(PathIn(backup, folder.name));
+  return folders;
 }

@@ -55,8 +55,8 @@ Text NumberedFolderName(std::int32_t number, const CalendarTime& time);
 // copies are never overwritten or removed.
 bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder);
 
-// The paths of the listener.ora copies the backup folder may hold, newest
-// first: the latest copy, then the numbered folders' from the highest
-// number down. A path may name no file. Empty when the backup folder
-// cannot be listed.
-std::vector<Text> ListenerCopiesNewestFirst();
+// The folders that may hold copies of listener.ora and tnsnames.ora, newest
+// first: the backup folder itself (the latest copies), then the numbered
+// folders from the highest number down. A folder may lack either copy.
+// Empty when the backup folder cannot be listed.
+std::vector<Text> BackupFoldersNewestFirst();

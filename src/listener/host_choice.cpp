@@ -31,6 +31,37 @@ Text FirstHostName(const std::vector<TextView>& hosts) {
   return Text();
 }
 
+// HOST values holding `oldAddress` replaced whole; `written`, the old host
+// as the listener writes it, replaced in comments.
+Text RewriteOldAddress(TextView text, const IpAddress& oldAddress, TextView written, TextView newHost) {
+  const NetConfig config = ReadNetConfig(text);
+  struct Part {
+    TextSpan span;
+    bool isHost;
+  };
+  std::vector<Part> parts;
+  for (const NetHost& host : config.hosts) parts.push_back({host.value, true});
+  for (const TextSpan& comment : config.comments) parts.push_back({comment, false});
+  std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.span.start < b.span.start; });
+
+  Text result;
+  std::size_t copied = 0;
+  for (const Part& part : parts) {
+    result.append(text.substr(copied, static_cast<std::size_t>(part.span.start) - copied));
+    const TextView bytes = SpanOf(text, part.span);
+    IpAddress address;
+    if (!part.isHost)
+      result.append(ReplaceAddressText(bytes, written, newHost));
+    else if (ParseIpAddress(bytes, &address) && address == oldAddress)
+      result.append(newHost);
+    else
+      result.append(bytes);
+    copied = static_cast<std::size_t>(part.span.start + part.span.length);
+  }
+  result.append(text.substr(copied));
+  return result;
+}
+
 }  // namespace
 
 Text ListenerNameOf(TextView listenerService) {
@@ -92,18 +123,63 @@ std::vector<Text> ListenedHosts(TextView listenerText, TextView listenerName) {
   return distinct;
 }
 
-Text HostOfUnfinishedRepair(TextView listenerText, TextView backupListener, TextView listenerName,
-                            TextView hostName) {
-  const Text earlier = ListenerHost(backupListener, listenerName);
-  if (earlier.empty() || NamesComputer(earlier, hostName)) return Text();
-  if (TextView(RewriteOldHost(backupListener, earlier, hostName)) == listenerText ||
-      TextView(ReplaceHostName(backupListener, earlier, hostName)) == listenerText)
-    return earlier;
+bool NamesThisComputer(TextView host, TextView hostName, const ComputerAddresses& addresses) {
+  if (NamesComputer(host, hostName) || SameIgnoringCase(host, "localhost")) return true;
+  IpAddress address;
+  if (!ParseIpAddress(host, &address)) return false;
+  if (IsLoopback(address) || IsWildcard(address) || !addresses.known) return true;
+  return std::find(addresses.addresses.begin(), addresses.addresses.end(), address) != addresses.addresses.end();
+}
+
+bool IsStaleAddress(TextView host, const ComputerAddresses& addresses) {
+  IpAddress address;
+  return ParseIpAddress(host, &address) && !NamesThisComputer(host, TextView(), addresses);
+}
+
+Text NamedOldHost(TextView listenerText, TextView listenerName, TextView hostName) {
+  Text host = ListenerHost(listenerText, listenerName);
+  if (NamesComputer(host, hostName)) return Text();
+  return host;
+}
+
+Text StaleListenerAddress(TextView listenerText, TextView listenerName, const ComputerAddresses& addresses) {
+  if (!addresses.known) return Text();
+  const NetConfig config = ReadNetConfig(listenerText);
+  for (const bool ownOnly : {true, false})
+    for (const TextView host : TcpHosts(listenerText, config, listenerName, ownOnly))
+      if (IsStaleAddress(host, addresses)) return Text(host);
   return Text();
+}
+
+Text HostOfUnfinishedRepair(const ConfigTexts& live, const ConfigTexts& copy, TextView listenerName,
+                            TextView hostName, const ComputerAddresses& addresses) {
+  if (!copy.hasTnsnames || !live.hasTnsnames || copy.tnsnames != live.tnsnames) return Text();
+  Text earlier = NamedOldHost(copy.listener, listenerName, hostName);
+  if (earlier.empty()) earlier = StaleListenerAddress(copy.listener, listenerName, addresses);
+  if (earlier.empty()) return Text();
+  // The earlier whole-text rule replaced names only.
+  const bool madeFromCopy = TextView(RewriteOldHost(copy.listener, earlier, hostName)) == TextView(live.listener) ||
+                            (IsHostName(earlier) &&
+                             TextView(ReplaceHostName(copy.listener, earlier, hostName)) == TextView(live.listener));
+  if (!madeFromCopy || RewriteOldHost(copy.tnsnames, earlier, hostName) == copy.tnsnames) return Text();
+  return earlier;
+}
+
+Text ChooseOldHost(const ConfigTexts& live, const std::vector<ConfigTexts>& copiesNewestFirst, TextView listenerName,
+                   TextView hostName, const ComputerAddresses& addresses) {
+  const Text named = NamedOldHost(live.listener, listenerName, hostName);
+  if (!named.empty()) return named;
+  for (const ConfigTexts& copy : copiesNewestFirst) {
+    const Text earlier = HostOfUnfinishedRepair(live, copy, listenerName, hostName, addresses);
+    if (!earlier.empty()) return earlier;
+  }
+  return StaleListenerAddress(live.listener, listenerName, addresses);
 }
 
 Text RewriteOldHost(TextView text, TextView oldHost, TextView newHost) {
   if (oldHost.empty() || newHost.empty()) return Text(text);
+  IpAddress oldAddress;
+  if (ParseIpAddress(oldHost, &oldAddress)) return RewriteOldAddress(text, oldAddress, oldHost, newHost);
   const NetConfig config = ReadNetConfig(text);
   std::vector<TextSpan> spans;
   for (const NetHost& host : config.hosts) spans.push_back(host.value);

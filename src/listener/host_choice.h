@@ -6,12 +6,22 @@
 // old host is replaced inside HOST values and comments only; net service
 // names, listener names, SERVICE_NAME, SID and every other value stay.
 //
-// All are pure functions of their arguments and return new values.
+// The old host, in this order (ChooseOldHost):
+// 1. the first host name of the listener (NamedOldHost), unless it names
+//    this computer;
+// 2. else the host a repair cut short has left in tnsnames.ora, finished
+//    from a backup copy (HostOfUnfinishedRepair);
+// 3. else the first address of the listener that this computer does not
+//    have (StaleListenerAddress): a listener cannot bind it, so it is down.
+//
+// All are pure functions of their arguments and return new values; this
+// computer's addresses are an argument, never looked up here.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "listener/ip_address.h"
 #include "runtime/text.h"
 
 // The longest HOST value taken for a host name: a full DNS name.
@@ -42,19 +52,60 @@ Text ListenerHost(TextView listenerText, TextView listenerName);
 // (those of the whole file when the listener has none), each once.
 std::vector<Text> ListenedHosts(TextView listenerText, TextView listenerName);
 
-// For a listener.ora that already names this computer: the host a repair
-// cut short has left in tnsnames.ora. That repair's backup copy
-// `backupListener` is its listener.ora as it found it; its host is taken
-// only when the live file is exactly what that repair made of the copy (by
-// these rules, or by the earlier whole-text rule), so that a copy from
-// another server or an older configuration never renames anything. Empty
-// when there is no such host.
-Text HostOfUnfinishedRepair(TextView listenerText, TextView backupListener, TextView listenerName,
-                            TextView hostName);
+// True when `host` names this computer: its host name, short or full
+// (NamesComputer); localhost; an address of the loopback (127.x.x.x, ::1)
+// or a wildcard (0.0.0.0, ::); or one of `addresses`, compared as addresses
+// (ip_address.h), and any IP address when they are not known.
+bool NamesThisComputer(TextView host, TextView hostName, const ComputerAddresses& addresses);
+
+// True when `host` is an IP address (ParseIpAddress) that does not name
+// this computer: an address it no longer has. Never when the addresses are
+// not known.
+bool IsStaleAddress(TextView host, const ComputerAddresses& addresses);
+
+// Rule 1: ListenerHost, or empty when that names this computer by
+// `hostName`.
+Text NamedOldHost(TextView listenerText, TextView listenerName, TextView hostName);
+
+// Rule 3: the first HOST, as written, that is a stale address among the TCP
+// and TCPS addresses of the listener `listenerName`, or, when it has none,
+// among all the file's TCP and TCPS addresses. Empty when there is none.
+Text StaleListenerAddress(TextView listenerText, TextView listenerName, const ComputerAddresses& addresses);
+
+// The configuration files as the repair finds them, or as one folder of the
+// backup holds them.
+struct ConfigTexts {
+  Text listener;
+  Text tnsnames;
+  bool hasTnsnames = false;  // false: there is no tnsnames.ora
+};
+
+// Rule 2: the old host of a repair cut short, taken from one backup folder
+// `copy` (the repair's copies of the files as it found them). Only when
+// all of these hold: the copy's listener.ora gives an old host by rules 1
+// and 3; the live listener.ora is what the repair makes of the copy
+// (RewriteOldHost, or for a host name the earlier whole-text
+// ReplaceHostName); the copy's tnsnames.ora is byte for byte the live one;
+// and RewriteOldHost would still change it. So a finished repair, whose
+// tnsnames.ora was rewritten too, gives nothing, and an entry added later
+// for the old host stays; so does a copy from another server or an older
+// configuration. Empty when the folder supplies no host (a copy without
+// tnsnames.ora never does).
+Text HostOfUnfinishedRepair(const ConfigTexts& live, const ConfigTexts& copy, TextView listenerName,
+                            TextView hostName, const ComputerAddresses& addresses);
+
+// The host a repair replaces by `hostName`, by rules 1, 2 and 3 in that
+// order; `copiesNewestFirst` are the backup folders' copies, the newest
+// first. Empty when there is none.
+Text ChooseOldHost(const ConfigTexts& live, const std::vector<ConfigTexts>& copiesNewestFirst, TextView listenerName,
+                   TextView hostName, const ComputerAddresses& addresses);
 
 // The text with `oldHost` replaced by `newHost` wherever it stands as a
 // whole name (ReplaceHostName) inside a HOST value or a comment; every
 // other byte as it was. When `oldHost` is a full name, its first label
 // standing alone (not joined by a dot to another label) is replaced too.
+// When `oldHost` is an IP address (ParseIpAddress), a HOST value that holds
+// the same address is replaced whole, brackets and zone included, and in
+// comments `oldHost` as written where it stands whole (ReplaceAddressText).
 // Unchanged when either host is empty.
 Text RewriteOldHost(TextView text, TextView oldHost, TextView newHost);

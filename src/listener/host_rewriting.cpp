@@ -79,3 +79,40 @@ Text ReplaceHostName(TextView text, TextView oldHost, TextView newHost, bool dot
   result.append(text.substr(p));
   return result;
 }
+
+namespace {
+
+bool ContinuesAddress(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+         byte == '.' || byte == ':' || byte == '[' || byte == ']' || byte == '%';
+}
+
+}  // namespace
+
+Text ReplaceAddressText(TextView text, TextView address, TextView newHost) {
+  const std::size_t total = text.size();
+  const std::size_t m = address.size();
+  if (m == 0) return Text(text);
+  Text result;
+  bool afterAddressPart = false;  // does the character before p continue an address
+  std::size_t p = 0;
+  while (p < total) {
+    const auto byte = static_cast<unsigned char>(text[p]);
+    if (!afterAddressPart && total - p >= m &&
+        BytesMatchIgnoringCase(text.data() + p, address.data(), static_cast<std::int32_t>(m)) &&
+        (p + m == total || !ContinuesAddress(static_cast<unsigned char>(text[p + m])))) {
+      result.append(newHost);
+      p += m;
+      afterAddressPart = true;  // whatever the address ends with, nothing may join it
+    } else if (StartsDoubleByteCharacter(byte) && p + 1 < total) {
+      result.append(text.substr(p, 2));
+      p += 2;
+      afterAddressPart = false;
+    } else {
+      result.push_back(text[p]);
+      p += 1;
+      afterAddressPart = ContinuesAddress(byte);
+    }
+  }
+  return result;
+}

@@ -1,5 +1,6 @@
 // Cutting a text out between markers, the text replacements that derive
-// the configuration paths, and the replacement of a host as a whole name.
+// the configuration paths, and the replacement of a host as a whole name or
+// a whole address.
 //
 // All are pure functions of their arguments and return a new text.
 #pragma once
@@ -36,3 +37,10 @@ Text ReplacePairs(TextView text, TextView sought1, TextView replacement1, TextVi
 // a label standing alone is replaced (a full stop after it does not join).
 // Matches start only at character starts.
 Text ReplaceHostName(TextView text, TextView oldHost, TextView newHost, bool dotJoinsNames = false);
+
+// Replaces `address`, as a HOST value writes it (ASCII letter case ignored),
+// wherever it stands whole: not where a letter, digit, ".", ":", "[", "]"
+// or "%" comes right before or after it, which makes it part of another
+// address (198.51.100.230, 1198.51.100.23, 198.51.100.23:1521 stay).
+// Matches start only at character starts.
+Text ReplaceAddressText(TextView text, TextView address, TextView newHost);

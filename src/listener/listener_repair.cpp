@@ -72,32 +72,36 @@ ConfigText ReadConfigText(const Text& path, Text& text, bool canDoWithout) {
   return ConfigText::Read;
 }
 
-// A copy of listener.ora as the backup holds it; false when it cannot be
-// read whole or is no text (holds a zero byte).
-bool ReadListenerCopy(const Text& path, Text& text) {
+// A copy as the backup holds it; false when it cannot be read whole or is
+// no text (holds a zero byte).
+bool ReadCopy(const Text& path, Text& text) {
   ByteBuffer bytes;
   if (!ReadWholeFile(path, bytes)) return false;
   text = BytesToText(bytes);
   return TextLength(text) == BytesLength(bytes);
 }
 
-// The host this repair replaces by `hostName`: the one listener.ora names
-// this computer by; when it names it by `hostName` already, the one a repair
-// cut short after rewriting listener.ora has left in tnsnames.ora. That
-// repair's copy is the latest one, or, when a repair was cut short again
-// and its latest copy names this computer too, an older numbered one. Taken
-// before this repair's backup replaces the latest copy.
-Text OldHost(const Text& listenerText, const Text& hostName) {
-  const Text listenerName = ListenerNameOf(listenerServiceName);
-  const Text host = ListenerHost(listenerText, listenerName);
-  if (!NamesComputer(host, hostName)) return host;
-  for (const Text& path : ListenerCopiesNewestFirst()) {
-    Text copy;
-    if (!ReadListenerCopy(path, copy)) continue;
-    const Text earlier = HostOfUnfinishedRepair(listenerText, copy, listenerName, hostName);
-    if (TextLength(earlier) != 0) return earlier;
+// The copies of the backup folders, newest first; a folder whose
+// listener.ora cannot be read is left out.
+std::vector<ConfigTexts> BackupCopiesNewestFirst() {
+  std::vector<ConfigTexts> copies;
+  for (const Text& folder : BackupFoldersNewestFirst()) {
+    ConfigTexts copy;
+    if (!ReadCopy(JoinTexts(folder, "\\listener.ora"), copy.listener)) continue;
+    copy.hasTnsnames = ReadCopy(JoinTexts(folder, "\\tnsnames.ora"), copy.tnsnames);
+    copies.push_back(copy);
   }
-  return Text();
+  return copies;
+}
+
+// The host this repair replaces by `hostName` (ChooseOldHost). The backup
+// copies are read only when listener.ora names no other computer, and
+// before this repair's backup replaces the latest copies.
+Text OldHost(const ConfigTexts& live, const Text& hostName, const ComputerAddresses& addresses) {
+  const Text listenerName = ListenerNameOf(listenerServiceName);
+  const Text named = NamedOldHost(live.listener, listenerName, hostName);
+  if (TextLength(named) != 0) return named;
+  return ChooseOldHost(live, BackupCopiesNewestFirst(), listenerName, hostName, addresses);
 }
 
 // The hosts the listener listens on, for the user to judge.
@@ -175,7 +179,11 @@ void RepairListener() {
     RefuseRepair("无法取得本机的计算机名，未做任何修改。");
     return;
   }
-  const Text oldHost = OldHost(listenerText, hostName);
+  ConfigTexts live;
+  live.listener = listenerText;
+  live.tnsnames = tnsnamesText;
+  live.hasTnsnames = withTnsnames;
+  const Text oldHost = OldHost(live, hostName, ComputerAddresses());
 
   if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
   if (!withTnsnames)

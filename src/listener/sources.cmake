@@ -3,6 +3,7 @@ target_sources(korvane_core PRIVATE
   listener/config_files.cpp
   listener/config_backup.cpp
   listener/host_rewriting.cpp
+  listener/ip_address.cpp
   listener/net_config_reader.cpp
   listener/host_choice.cpp
   listener/listener_repair.cpp

@@ -156,28 +156,191 @@ TEST(ListenedHosts, AreTheListenersTcpHostsEachOnce) {
   }
 }
 
-TEST(HostOfUnfinishedRepair, IsTheBackupsHostOnlyWhenTheLiveFileIsWhatTheRepairMadeOfIt) {
-  const std::string typical = Fixture("listener_typical.ora");
-  const std::string repaired = Fixture("listener_typical.newpc.ora");
-  const std::string withGlobalName =
-      Replaced(typical, "(SID_NAME = CLRExtProc)", "(SID_NAME = CLRExtProc)(GLOBAL_DBNAME = orcl.OLDPC)");
+// A computer called NEWPC with the adapters of an ordinary server.
+std::vector<IpAddress> AdapterList(const std::vector<std::string>& texts) {
+  std::vector<IpAddress> addresses;
+  for (const std::string& text : texts) {
+    IpAddress address;
+    EXPECT_TRUE(ParseIpAddress(text, &address)) << text;
+    addresses.push_back(address);
+  }
+  return addresses;
+}
+const std::vector<IpAddress> kAdapters =
+    AdapterList({"127.0.0.1", "::1", "192.0.2.10", "fe80::1c2b:3a4d:5e6f:7081", "2001:db8::17"});
+const ComputerAddresses kServer = CountedAddresses(true, false, kAdapters);
+const ComputerAddresses kUnknown;
+
+TEST(NamesThisComputer, TellsTheComputersHostsFromStaleAddressesAndOthers) {
+  enum Kind { Own, Stale, Other };
+  const std::pair<const char*, Kind> cases[] = {
+      // IPv4
+      {"192.0.2.10", Own},
+      {"198.51.100.23", Stale},
+      {"192.0.2.100", Stale},
+      // IPv6, written every way
+      {"2001:db8::17", Own},
+      {"2001:DB8::17", Own},
+      {"2001:db8:0:0::17", Own},
+      {"2001:0db8:0000:0000:0000:0000:0000:0017", Own},
+      {"2001:db8::17%12", Own},
+      {"[2001:db8::17]", Own},
+      {"[2001:db8::17%eth0]", Own},
+      {"2001:db8::18", Stale},
+      {"[2001:db8::18]", Stale},
+      {"fe80::1c2b:3a4d:5e6f:7081%7", Own},
+      {"fe80::99", Stale},
+      {"::ffff:192.0.2.10", Own},
+      {"::ffff:c000:20a", Own},
+      {"::ffff:198.51.100.23", Stale},
+      // the loopback and the wildcards, whatever the adapters say
+      {"localhost", Own},
+      {"LocalHost", Own},
+      {"127.0.0.1", Own},
+      {"127.0.1.1", Own},
+      {"::1", Own},
+      {"[::1]", Own},
+      {"::ffff:127.0.0.1", Own},
+      {"0.0.0.0", Own},
+      {"::", Own},
+      // host names
+      {"NEWPC", Own},
+      {"newpc.corp.example", Own},
+      {"OLDPC", Other},
+      {"localhost.corp.example", Other},
+      // neither a host name nor an address: never the old host
+      {"198.51.100.23:1521", Other},
+      {"1.2.3", Other},
+      {"256.1.1.1", Other},
+      {"010.0.0.1", Other},
+      {"2001:db8::17::1", Other},
+      {"[198.51.100.23]", Other},
+      {"fe80::1%", Other},
+      {"", Other},
+  };
+  const ComputerAddresses notHad[] = {
+      CountedAddresses(true, false, AdapterList({"127.0.0.1", "::1", "169.254.3.4", "fe80::1c2b:3a4d:5e6f:7081"})),
+      CountedAddresses(true, true, kAdapters),  // a cluster node
+      CountedAddresses(false, false, {}),       // the lookup failed
+  };
+  for (const auto& [host, kind] : cases) {
+    EXPECT_EQ(NamesThisComputer(host, "NEWPC", kServer), kind == Own) << host;
+    EXPECT_EQ(IsStaleAddress(host, kServer), kind == Stale) << host;
+    // Without the addresses every IP address counts as this computer's.
+    for (const ComputerAddresses& addresses : notHad) {
+      EXPECT_EQ(NamesThisComputer(host, "NEWPC", addresses), kind != Other) << host;
+      EXPECT_FALSE(IsStaleAddress(host, addresses)) << host;
+    }
+  }
+}
+
+std::string Listening(const std::vector<std::string>& hosts, const char* name = "LISTENER") {
+  std::string text = std::string(name) + " =\n  (DESCRIPTION_LIST =\n";
+  for (const std::string& host : hosts)
+    text += "    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = " + host + ")(PORT = 1521)))\n";
+  return text + "  )\n";
+}
+
+TEST(ChooseOldHost, IsAHostNameElseAnUnfinishedRepairsElseAStaleAddress) {
   struct Case {
     const char* name;
-    std::string live;
-    std::string backup;
+    std::string listener;
+    ComputerAddresses addresses;
     const char* expected;
   };
   const Case cases[] = {
-      {"cut short after listener.ora", repaired, typical, "OLDPC"},
-      {"cut short under the earlier rule, which replaced the name everywhere",
-       Replaced(withGlobalName, "OLDPC", "NEWPC"), withGlobalName, "OLDPC"},
-      {"the live file changed since", Replaced(repaired, "1521", "1522"), typical, ""},
-      {"a copy from another server", repaired, Replaced(Replaced(typical, "OLDPC", "SRVA"), "1521", "1530"), ""},
-      {"the copy names this computer too", repaired, repaired, ""},
-      {"the copy names no host", repaired, "LISTENER = (ADDRESS = (PROTOCOL = IPC)(KEY = K))", ""},
-      {"no copy", repaired, "", ""},
+      {"a stale address alone", Listening({"198.51.100.23"}), kServer, "198.51.100.23"},
+      {"loopback, then a stale address", Listening({"127.0.0.1", "198.51.100.23"}), kServer, "198.51.100.23"},
+      {"the computer's own address", Listening({"192.0.2.10"}), kServer, ""},
+      {"its own address, written otherwise", Listening({"[2001:DB8:0::17%3]"}), kServer, ""},
+      {"loopback and the wildcards", Listening({"localhost", "127.0.0.1", "::1", "0.0.0.0", "::"}), kServer, ""},
+      {"a stale IPv6 address, as written", Listening({"::1", "[2001:db8::99%2]"}), kServer, "[2001:db8::99%2]"},
+      {"its own address, then a stale one", Listening({"192.0.2.10", "198.51.100.23"}), kServer, "198.51.100.23"},
+      {"a stale address before a host name", Listening({"198.51.100.23", "OLDPC"}), kServer, "OLDPC"},
+      {"this computer's name before a stale address", Listening({"NEWPC", "198.51.100.23"}), kServer,
+       "198.51.100.23"},
+      {"a name and this computer's name", Listening({"NEWPC", "OLDPC"}), kServer, ""},
+      {"malformed addresses", Listening({"198.51.100.23:1521", "1.2.3", "010.0.0.1", "2001:db8::17::1"}), kServer,
+       ""},
+      {"an IPC address's HOST", "LISTENER = (ADDRESS = (PROTOCOL = IPC)(HOST = 198.51.100.23)(KEY = K))\n", kServer,
+       ""},
+      {"the discovered listener's stale address before another's",
+       Listening({"198.51.100.7"}, "OTHER") + Listening({"198.51.100.23"}), kServer, "198.51.100.23"},
+      {"the addresses cannot be had", Listening({"198.51.100.23"}), kUnknown, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(HostOfUnfinishedRepair(c.live, c.backup, "LISTENER", "NEWPC"), c.expected) << c.name;
+  for (const Case& c : cases) {
+    ConfigTexts live;
+    live.listener = c.listener;
+    EXPECT_EQ(ChooseOldHost(live, {}, "LISTENER", "NEWPC", c.addresses), c.expected) << c.name;
+  }
+}
+
+ConfigTexts Files(const std::string& listener, const std::string* tnsnames) {
+  ConfigTexts files;
+  files.listener = listener;
+  if (tnsnames != nullptr) {
+    files.tnsnames = *tnsnames;
+    files.hasTnsnames = true;
+  }
+  return files;
+}
+
+TEST(HostOfUnfinishedRepair, IsTheBackupsHostOnlyWhenTheLiveFileIsWhatTheRepairMadeOfIt) {
+  const std::string typical = Fixture("listener_typical.ora");
+  const std::string repaired = Fixture("listener_typical.newpc.ora");
+  const std::string names = Fixture("tnsnames_aliases.ora");
+  const std::string namesRepaired = Fixture("tnsnames_aliases.newpc.ora");
+  const std::string withGlobalName =
+      Replaced(typical, "(SID_NAME = CLRExtProc)", "(SID_NAME = CLRExtProc)(GLOBAL_DBNAME = orcl.OLDPC)");
+  const std::string byAddress = Listening({"198.51.100.23"});
+  const std::string namesByAddress = "ORCL = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.23)(PORT = "
+                                     "1521)))\n";
+  const std::string addedLater =
+      namesRepaired + "OLDPC_ORCL = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC)(PORT = 1521)))\n";
+  struct Case {
+    const char* name;
+    ConfigTexts live;
+    ConfigTexts copy;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"cut short after listener.ora", Files(repaired, &names), Files(typical, &names), "OLDPC"},
+      {"cut short under the earlier rule, which replaced the name everywhere",
+       Files(Replaced(withGlobalName, "OLDPC", "NEWPC"), &names), Files(withGlobalName, &names), "OLDPC"},
+      {"cut short on a stale address", Files(Listening({"NEWPC"}), &namesByAddress),
+       Files(byAddress, &namesByAddress), "198.51.100.23"},
+      {"finished: tnsnames.ora was rewritten too", Files(repaired, &namesRepaired), Files(typical, &names), ""},
+      {"finished, then an entry added for the old host", Files(repaired, &addedLater), Files(typical, &names), ""},
+      {"tnsnames.ora changed since", Files(repaired, &addedLater), Files(typical, &addedLater), "OLDPC"},
+      {"nothing left to rename in tnsnames.ora", Files(repaired, &namesRepaired), Files(typical, &namesRepaired),
+       ""},
+      {"the folder has no tnsnames.ora", Files(repaired, &names), Files(typical, nullptr), ""},
+      {"the computer has no tnsnames.ora", Files(repaired, nullptr), Files(typical, &names), ""},
+      {"the live file changed since", Files(Replaced(repaired, "1521", "1522"), &names), Files(typical, &names), ""},
+      {"a copy from another server", Files(repaired, &names),
+       Files(Replaced(Replaced(typical, "OLDPC", "SRVA"), "1521", "1530"), &names), ""},
+      {"the copy names this computer too", Files(repaired, &names), Files(repaired, &names), ""},
+      {"the copy names no host", Files(repaired, &names),
+       Files("LISTENER = (ADDRESS = (PROTOCOL = IPC)(KEY = K))", &names), ""},
+      {"an empty copy", Files(repaired, &names), Files("", &names), ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HostOfUnfinishedRepair(c.live, c.copy, "LISTENER", "NEWPC", kServer), c.expected) << c.name;
+}
+
+TEST(ChooseOldHost, TakesAnUnfinishedRepairBeforeAStaleAddressAndTheNewestCopyFirst) {
+  const std::string names = Fixture("tnsnames_aliases.ora");
+  // A name repair cut short after listener.ora, a stale address beside the name.
+  const std::string before = Listening({"OLDPC", "198.51.100.23"});
+  const std::string after = Listening({"NEWPC", "198.51.100.23"});
+  const ConfigTexts live = Files(after, &names);
+  EXPECT_EQ(ChooseOldHost(live, {Files(before, &names)}, "LISTENER", "NEWPC", kServer), "OLDPC");
+  EXPECT_EQ(ChooseOldHost(live, {Files(after, &names), Files(before, &names)}, "LISTENER", "NEWPC", kServer), "OLDPC")
+      << "a second repair cut short: its copy names this computer, an older one the old host";
+  EXPECT_EQ(ChooseOldHost(live, {}, "LISTENER", "NEWPC", kServer), "198.51.100.23");
+  EXPECT_EQ(ChooseOldHost(Files(Listening({"SRVB"}), &names), {Files(before, &names)}, "LISTENER", "NEWPC", kServer),
+            "SRVB")
+      << "a host name of another computer comes first";
 }
 
 struct RewriteCase {
@@ -228,6 +391,38 @@ TEST(RewriteOldHost, ReplacesTheOldHostInHostValuesAndCommentsOnly) {
       {"double-byte comments", "# 旧服务器OLDPC 旧服务器 OLDPC\n(HOST = OLDPC)", "OLDPC",
        "# 旧服务器OLDPC 旧服务器 NEWPC\n(HOST = NEWPC)"},
       {"no old host", Fixture("listener_typical.ora"), "", Fixture("listener_typical.ora")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RewriteOldHost(c.text, c.oldHost, "NEWPC"), c.expected) << c.name;
+}
+
+TEST(RewriteOldHost, ReplacesAnAddressWhereverAHostValueHoldsItAndInCommentsWhereItStandsWhole) {
+  const RewriteCase cases[] = {
+      {"every writing of the address in HOST values, brackets and zone included",
+       "(HOST = 198.51.100.23)(host=::ffff:198.51.100.23)(HOST = [::FFFF:C633:6417%3])(HOST = \"198.51.100.23\")",
+       "198.51.100.23", "(HOST = NEWPC)(host=NEWPC)(HOST = NEWPC)(HOST = \"NEWPC\")"},
+      {"neighbouring addresses and another server's stay",
+       "A = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.230)(PORT = 1521))\n"
+       "B = (ADDRESS = (PROTOCOL = TCP)(HOST = 1198.51.100.23)(PORT = 1521))\n"
+       "C = (ADDRESS = (PROTOCOL = TCP)(HOST = 203.0.113.9)(PORT = 1521))\n"
+       "D = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.23:1521)(PORT = 1521))\n"
+       "E = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.23)(PORT = 1521))\n",
+       "198.51.100.23",
+       "A = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.230)(PORT = 1521))\n"
+       "B = (ADDRESS = (PROTOCOL = TCP)(HOST = 1198.51.100.23)(PORT = 1521))\n"
+       "C = (ADDRESS = (PROTOCOL = TCP)(HOST = 203.0.113.9)(PORT = 1521))\n"
+       "D = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.23:1521)(PORT = 1521))\n"
+       "E = (ADDRESS = (PROTOCOL = TCP)(HOST = NEWPC)(PORT = 1521))\n"},
+      {"comments: only the address as written, standing whole",
+       "# on 198.51.100.23, not 198.51.100.230 nor 1198.51.100.23 nor 198.51.100.23:1521 nor [198.51.100.23]\n"
+       "# (198.51.100.23) 旧地址198.51.100.23 ::ffff:198.51.100.23 198.51.100.23%1 198.51.100.23.\n",
+       "198.51.100.23",
+       "# on NEWPC, not 198.51.100.230 nor 1198.51.100.23 nor 198.51.100.23:1521 nor [198.51.100.23]\n"
+       "# (NEWPC) 旧地址NEWPC ::ffff:198.51.100.23 198.51.100.23%1 198.51.100.23.\n"},
+      {"an IPv6 old host as written, in any letter case",
+       "# [2001:db8::99] and [2001:DB8::99], not 2001:db8::99\n(HOST = 2001:db8:0::99)(HOST = 2001:db8::990)",
+       "[2001:db8::99]", "# NEWPC and NEWPC, not 2001:db8::99\n(HOST = NEWPC)(HOST = 2001:db8::990)"},
+      {"names that look like the address stay", "(HOST = 198-51-100-23.example)(SERVICE_NAME = 198.51.100.23)",
+       "198.51.100.23", "(HOST = 198-51-100-23.example)(SERVICE_NAME = 198.51.100.23)"},
   };
   for (const auto& c : cases) EXPECT_EQ(RewriteOldHost(c.text, c.oldHost, "NEWPC"), c.expected) << c.name;
 }

@@ -2,6 +2,7 @@ target_sources(korvane_tests PRIVATE
   listener/listener_discovery_test.cpp
   listener/config_files_test.cpp
   listener/host_rewriting_test.cpp
+  listener/ip_address_test.cpp
   listener/net_config_reader_test.cpp
   listener/host_choice_test.cpp
   listener/listener_repair_test.cpp
