@@ -1,10 +1,11 @@
 // Benchmark, not a test: how long the listener repair takes over each of the
 // 1 MiB files of tests/listener/large_config_files.h, stage by stage:
 //   read     the reader (ReadNetConfig)
-//   choice   the host choice: ListenerHost and ListenedHosts
+//   choice   the host choice: ChooseOldHost (without backup copies, this
+//            computer's addresses known) and ListenedHosts
 //   rewrite  RewriteOldHost, OLDPC to NEWPC
-//   copy     HostOfUnfinishedRepair: the file as a backup copy, against
-//            what the repair made of it
+//   copy     ChooseOldHost after a repair cut short: the file as the backup
+//            copy of both files, listener.ora as the repair made it
 // Prints the best of the rounds in milliseconds; the goal is under 200 ms
 // for every stage of every file.
 //
@@ -49,14 +50,16 @@ int main(int argc, char** argv) {
     const TextView text = file.text;
     std::size_t hosts = 0;
     const double read = BestMs(rounds, [&] { hosts = ReadNetConfig(text).hosts.size(); });
-    std::size_t listened = 0;
+    const ConfigTexts live{Text(text), Text(text), true};
     const double choice = BestMs(rounds, [&] {
-      const Text host = ListenerHost(text, "LISTENER");
-      listened = ListenedHosts(text, "LISTENER").size() + host.size();
+      ChooseOldHost(live, {}, "LISTENER", kLargeFileNewHost, LargeFileAddresses());
+      ListenedHosts(text, "LISTENER");
     });
     Text rewritten;
     const double rewrite = BestMs(rounds, [&] { rewritten = RewriteOldHost(text, kLargeFileOldHost, kLargeFileNewHost); });
-    const double copy = BestMs(rounds, [&] { HostOfUnfinishedRepair(rewritten, text, "LISTENER", kLargeFileNewHost); });
+    const ConfigTexts cutShort{rewritten, Text(text), true};
+    const double copy =
+        BestMs(rounds, [&] { ChooseOldHost(cutShort, {live}, "LISTENER", kLargeFileNewHost, LargeFileAddresses()); });
     std::printf("%-26s %8zu %7zu %9.1f %9.1f %10.1f %9.1f\n", file.name.c_str(), file.text.size(), hosts, read, choice,
                 rewrite, copy);
     worst = std::max({worst, read, choice, rewrite, copy});

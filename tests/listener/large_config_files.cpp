@@ -78,3 +78,5 @@ std::vector<LargeConfigFile> LargeConfigFiles() {
                                               "")});
   return files;
 }
+
+ComputerAddresses LargeFileAddresses() { return {true, {Ipv4Address(192, 0, 2, 1)}}; }

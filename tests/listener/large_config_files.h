@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "listener/ip_address.h"
+
 struct LargeConfigFile {
   std::string name;
   std::string text;  // at most 1 MiB, no zero byte
@@ -19,3 +21,6 @@ constexpr const char* kLargeFileOldHost = "OLDPC";
 constexpr const char* kLargeFileNewHost = "NEWPC";
 
 std::vector<LargeConfigFile> LargeConfigFiles();
+
+// This computer's addresses for the host choice: known, none in the files.
+ComputerAddresses LargeFileAddresses();

@@ -19,13 +19,16 @@ TEST(LargeConfigFiles, AreReadChosenFromAndRewrittenWhole) {
     ASSERT_GT(text.size(), static_cast<std::size_t>(kConfigFileSizeLimit) - 4096);
     const NetConfig config = ReadNetConfig(text);
     ASSERT_FALSE(config.hosts.empty());
-    EXPECT_EQ(ListenerHost(text, "LISTENER"), kLargeFileOldHost);
+    const ConfigTexts live{Text(text), Text(text), true};
+    EXPECT_EQ(ChooseOldHost(live, {}, "LISTENER", kLargeFileNewHost, LargeFileAddresses()), kLargeFileOldHost);
     EXPECT_FALSE(ListenedHosts(text, "LISTENER").empty());
     const Text rewritten = RewriteOldHost(text, kLargeFileOldHost, kLargeFileNewHost);
     EXPECT_EQ(rewritten.size(), text.size());
     EXPECT_EQ(rewritten.find(kLargeFileOldHost), Text::npos);
     EXPECT_EQ(ReadNetConfig(rewritten).hosts.size(), config.hosts.size());
-    EXPECT_EQ(HostOfUnfinishedRepair(rewritten, text, "LISTENER", kLargeFileNewHost), kLargeFileOldHost);
+    // A repair cut short after listener.ora: finished from the file as its copy.
+    const ConfigTexts cutShort{rewritten, Text(text), true};
+    EXPECT_EQ(ChooseOldHost(cutShort, {live}, "LISTENER", kLargeFileNewHost, LargeFileAddresses()), kLargeFileOldHost);
   }
 }
 
