@@ -1,13 +1,10 @@
 // The Oracle Net reader, the host choice and the rewrite over any text.
-//
-// Input: the text, then optionally a zero byte and the new host (this
-// computer's name); a new host that fails IsHostName is replaced by NEWPC,
-// as the product never meets one. The old host is what ListenerHost finds.
 #include <algorithm>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "listener/host_choice.h"
+#include "listener/ip_address.h"
 #include "listener/net_config_reader.h"
 
 namespace {
@@ -51,6 +48,13 @@ std::vector<TextView> Outside(TextView text, const NetConfig& config) {
   return outside;
 }
 
+// Whether `host` is, byte for byte, one of the HOST values of `text`.
+bool HoldsValue(TextView text, const NetConfig& config, TextView host) {
+  for (const NetHost& value : config.hosts)
+    if (SpanOf(text, value.value) == host) return true;
+  return false;
+}
+
 void CheckRewrite(TextView text, const NetConfig& config, TextView oldHost, TextView newHost) {
   const Text rewritten = RewriteOldHost(text, oldHost, newHost);
   const NetConfig again = ReadNetConfig(rewritten);
@@ -70,40 +74,80 @@ void CheckAbsentHost(TextView text, TextView host, TextView newHost) {
   FUZZ_REQUIRE(TextView(RewriteOldHost(text, host, newHost)) == text);
 }
 
+// The host choice over the files as they are and as a repair leaves them.
+void CheckHostChoice(const ConfigTexts& live, const std::vector<ConfigTexts>& copies, TextView newHost,
+                     const ComputerAddresses& addresses) {
+  const Text oldHost = ChooseOldHost(live, copies, "LISTENER", newHost, addresses);
+  if (!oldHost.empty()) {
+    // A host of a listener.ora, as written, that does not name this computer.
+    IpAddress address;
+    FUZZ_REQUIRE(IsHostName(oldHost) || ParseIpAddress(oldHost, &address));
+    FUZZ_REQUIRE(!NamesThisComputer(oldHost, newHost, addresses));
+    bool written = HoldsValue(live.listener, ReadNetConfig(live.listener), oldHost);
+    for (const ConfigTexts& copy : copies)
+      written = written || HoldsValue(copy.listener, ReadNetConfig(copy.listener), oldHost);
+    FUZZ_REQUIRE(written);
+  }
+  const NetConfig listener = ReadNetConfig(live.listener);
+  CheckRewrite(live.listener, listener, oldHost, newHost);
+  if (live.hasTnsnames) CheckRewrite(live.tnsnames, ReadNetConfig(live.tnsnames), oldHost, newHost);
+
+  // The live files as their own backup copy, for a repair cut short after
+  // listener.ora and for one finished.
+  const Text first = ChooseOldHost(live, {}, "LISTENER", newHost, addresses);
+  if (first.empty() || !live.hasTnsnames) return;
+  const ConfigTexts cutShort{RewriteOldHost(live.listener, first, newHost), live.tnsnames, true};
+  const ConfigTexts finished{cutShort.listener, RewriteOldHost(live.tnsnames, first, newHost), true};
+  if (finished.tnsnames == live.tnsnames) return;
+  if (NamedOldHost(cutShort.listener, "LISTENER", newHost).empty())
+    FUZZ_REQUIRE(ChooseOldHost(cutShort, {live}, "LISTENER", newHost, addresses) == first);
+  FUZZ_REQUIRE(ChooseOldHost(finished, {live}, "LISTENER", newHost, addresses) ==
+               ChooseOldHost(finished, {}, "LISTENER", newHost, addresses));
+}
+
+// This computer's addresses, one a line; not known when there are none.
+ComputerAddresses AddressesOf(TextView lines) {
+  std::vector<IpAddress> addresses;
+  for (TextView rest = lines; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    IpAddress address;
+    if (ParseIpAddress(rest.substr(0, end), &address)) addresses.push_back(address);
+    if (end == TextView::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return CountedAddresses(!lines.empty(), false, addresses);
+}
+
 }  // namespace
 
+// Input: listener.ora; then, each after a zero byte and each optional, this
+// computer's name (NEWPC when it is not a host name), its addresses one a
+// line, tnsnames.ora, and the listener.ora of a backup folder that holds
+// that tnsnames.ora too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TextView text = Piece(data, size, 0);
   TextView newHost = Piece(data, size, 1);
   if (!IsHostName(newHost)) newHost = "NEWPC";
+  const ComputerAddresses addresses = AddressesOf(Piece(data, size, 2));
+  const TextView tnsnames = Piece(data, size, 3);
+  const bool hasTnsnames = tnsnames.data() != nullptr;
+  const TextView copyListener = Piece(data, size, 4);
 
   const NetConfig config = ReadNetConfig(text);
   CheckSpans(text, config);
 
-  // The old host as the repair takes it.
-  const Text oldHost = ListenerHost(text, "LISTENER");
-  if (!oldHost.empty()) {
-    FUZZ_REQUIRE(IsHostName(oldHost));
-    FUZZ_REQUIRE(std::any_of(config.hosts.begin(), config.hosts.end(),
-                             [&](const NetHost& host) { return SpanOf(text, host.value) == TextView(oldHost); }));
-  }
-  CheckRewrite(text, config, oldHost, newHost);
-
   // What the repair tells the user it listens on: each host once, each a
   // value of the text.
   const std::vector<Text> listened = ListenedHosts(text, "LISTENER");
-  for (std::size_t i = 0; i < listened.size(); ++i) {
-    FUZZ_REQUIRE(!listened[i].empty() && HoldsAnywhere(text, listened[i]));
+  for (std::size_t i = 0; i < listened.size() && i < 64; ++i) {
+    FUZZ_REQUIRE(!listened[i].empty() && HoldsValue(text, config, listened[i]));
     for (std::size_t j = 0; j < i; ++j) FUZZ_REQUIRE(!SameIgnoringCase(listened[i], listened[j]));
-    if (i > 64) break;  // enough to see the rule; the whole list is quadratic to check
   }
 
-  // A repair cut short: the copy's host is found again from what the repair
-  // made of it.
-  if (!oldHost.empty() && !NamesComputer(oldHost, newHost)) {
-    const Text rewritten = RewriteOldHost(text, oldHost, newHost);
-    FUZZ_REQUIRE(HostOfUnfinishedRepair(rewritten, text, "LISTENER", newHost) == oldHost);
-  }
+  const ConfigTexts live{Text(text), Text(tnsnames), hasTnsnames};
+  std::vector<ConfigTexts> copies;
+  if (copyListener.data() != nullptr) copies.push_back({Text(copyListener), Text(tnsnames), hasTnsnames});
+  CheckHostChoice(live, copies, newHost, addresses);
 
   CheckAbsentHost(text, newHost, "NEWPC");
   CheckAbsentHost(text, "KORVANE-FUZZ.example", newHost);
