@@ -16,16 +16,20 @@ TextSpan MakeSpan(std::size_t start, std::size_t end) {
 
 constexpr std::int32_t kNoHost = -1;
 
-// A parenthesis opened and not yet closed. Kept small, as spans: a file may
-// open a million of them.
+// A parenthesis opened and not yet closed. Kept small, as spans, and a run
+// of empty ones as one: a file may open a million of them.
 struct Frame {
   TextSpan keyword;                 // the first word after "(", empty until read
   TextSpan value;                   // trimmed, inside its quotes
   TextSpan protocol;                // the value of its own PROTOCOL parameter
   std::int32_t lastHost = kNoHost;  // its own last HOST parameter, an index into the result
+  std::int32_t emptyInside = 0;     // parentheses opened inside it, one in another, with nothing read yet
   bool afterEquals = false;         // its "=" has been read
   bool hasValue = false;            // a plain or quoted value followed the "="
 };
+
+// Nothing read in it that a parenthesis opened inside could change.
+bool IsEmpty(const Frame& frame) { return frame.keyword.length == 0 && !frame.afterEquals; }
 
 struct ReadState {
   TextView text;
@@ -121,16 +125,33 @@ void TakeHost(ReadState& s) {
   s.previousHost.push_back(kNoHost);
   if (s.open.size() < 2) return;
   Frame& parent = s.open[s.open.size() - 2];
+  // Inside a run of empty parentheses: its parent has no keyword.
+  if (parent.emptyInside > 0) return;
   s.previousHost[host] = parent.lastHost;
   parent.lastHost = host;
 }
 
+// The innermost open parenthesis, about to take a word or an "=": one of a
+// run of empty ones is made a frame of its own first.
+Frame& Innermost(ReadState& s) {
+  if (s.open.back().emptyInside > 0) {
+    --s.open.back().emptyInside;
+    s.open.emplace_back();
+  }
+  return s.open.back();
+}
+
 void Close(ReadState& s) {
+  // One of a run of empty parentheses: closing it changes nothing.
+  if (s.open.back().emptyInside > 0) {
+    --s.open.back().emptyInside;
+    return;
+  }
   const Frame frame = s.open.back();
   s.open.pop_back();
   Frame* parent = s.open.empty() ? nullptr : &s.open.back();
   const TextView keyword = SpanOf(s.text, frame.keyword);
-  if (SameIgnoringCase(keyword, "PROTOCOL") && frame.hasValue && parent != nullptr) {
+  if (SameIgnoringCase(keyword, "PROTOCOL") && frame.hasValue && parent != nullptr && parent->emptyInside == 0) {
     parent->protocol = frame.value;
   } else if (SameIgnoringCase(keyword, "ADDRESS")) {
     // The protocol may come after the host: known only now.
@@ -155,7 +176,11 @@ NetConfig ReadNetConfig(TextView text) {
     } else if (c == '#') {
       ReadComment(s);
     } else if (c == '(') {
-      s.open.emplace_back();
+      if (!s.open.empty() && IsEmpty(s.open.back())) {
+        ++s.open.back().emptyInside;
+      } else {
+        s.open.emplace_back();
+      }
       s.haveTopWord = false;
       ++s.at;
     } else if (c == ')') {
@@ -167,8 +192,8 @@ NetConfig ReadNetConfig(TextView text) {
         // A top-level parameter: its name is the word before the "=".
         if (s.haveTopWord) s.entry = SpanOf(text, s.lastTopWord);
         s.haveTopWord = false;
-      } else if (!s.open.back().afterEquals) {
-        Frame& frame = s.open.back();
+      } else if (s.open.back().emptyInside > 0 || !s.open.back().afterEquals) {
+        Frame& frame = Innermost(s);
         frame.afterEquals = true;
         frame.hasValue = ReadValue(s, frame.value);
         if (frame.hasValue && SameIgnoringCase(SpanOf(text, frame.keyword), "HOST")) TakeHost(s);
@@ -178,8 +203,8 @@ NetConfig ReadNetConfig(TextView text) {
       if (s.open.empty()) {
         s.lastTopWord = word;
         s.haveTopWord = true;
-      } else if (!s.open.back().afterEquals && s.open.back().keyword.length == 0) {
-        s.open.back().keyword = word;
+      } else if (s.open.back().emptyInside > 0 || IsEmpty(s.open.back())) {
+        Innermost(s).keyword = word;
       }
     }
   }

@@ -58,6 +58,9 @@ std::vector<LargeConfigFile> LargeConfigFiles() {
   files.push_back({"deep-parentheses",
                    Filled("LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC)(PORT = 1521))\nX = ",
                           [](std::size_t) { return std::string("(DESCRIPTION = (HOST = OLDPC)"); }, "")});
+  // Each with a keyword: a frame of its own each.
+  files.push_back({"deep-keywords", Filled("LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC)(PORT = 1521))\n",
+                                           [](std::size_t) { return std::string("(A"); }, "")});
   // Never closed: the reader closes them all at the end.
   files.push_back({"open-parentheses", Filled("LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC)(PORT = 1521))\n",
                                               [](std::size_t) { return std::string("("); }, "")});
