@@ -48,8 +48,10 @@ function(korvane_fuzz_target name)
   add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/fuzz/${name}_fuzz.cpp)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz)
   target_link_libraries(${target} PRIVATE korvane_fuzz_core)
+  # The checks of the properties need no guidance from their comparisons:
+  # only the product's steer the fuzzer.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-invalid-source-encoding
-                                           -fsanitize=fuzzer ${fuzz_flags})
+                                           -fsanitize=fuzzer ${fuzz_flags} -fno-sanitize-coverage=trace-cmp)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${fuzz_flags})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 
