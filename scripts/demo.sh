@@ -3,7 +3,7 @@
 # renamed from OLDPC to NEWPC whose Oracle listener configuration still
 # names OLDPC (scripts/demo-machine.sh prepares it).
 #
-#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact] [build dir]
+#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved] [build dir]
 #
 # --oracle19c lays the machine out as an Oracle 19c server of today (listener
 # OracleOraDB19Home1TNSListener, database OracleServicePROD, the network
@@ -15,8 +15,10 @@
 # instance PROD and no Express; both keep the 11g server's Oracle half.
 # --compact lays it out as a 12c server whose files a configuration template
 # writes (compact, lower case, tnsnames.ora naming two other servers before
-# this one, which stay as they are). The same as KORVANE_DEMO_LAYOUT=
-# oracle19c, oracle21c, sqlnamed, sqlprod or compact.
+# this one, which stay as they are). --moved lays it out as a server moved to
+# another network, whose listener names the address 198.51.100.23 that it no
+# longer has. The same as KORVANE_DEMO_LAYOUT=oracle19c, oracle21c,
+# sqlnamed, sqlprod, compact or moved.
 #
 # With a display ($DISPLAY set) the real korvane.exe opens there, on the
 # demo machine, with the host name NEWPC: answer its start-up notice, watch
@@ -37,12 +39,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 case "${1:-}" in
-  --oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact)
+  --oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved)
     export KORVANE_DEMO_LAYOUT=${1#--}
     shift
     ;;
   --*)
-    echo "usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact] [build dir]" >&2
+    echo "usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved] [build dir]" >&2
     exit 2
     ;;
 esac

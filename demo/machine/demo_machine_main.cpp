@@ -4,7 +4,8 @@
 //   korvane_demo_machine [--layout <name>] install
 //       installs the four services of the layout (and its further SQL
 //       Server services), puts its listener.ora and tnsnames.ora (naming
-//       the host OLDPC, from demo/files) in place, starts every service that
+//       the host OLDPC or, laid out as moved, an address, from demo/files)
+//       in place, starts every service that
 //       is not disabled and waits until they run. The service programs are
 //       taken from beside this program.
 //   korvane_demo_machine [--layout <name>] start

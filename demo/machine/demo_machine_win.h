@@ -56,7 +56,7 @@ struct Layout {
   const char* listenerOraPath;
   const char* tnsnamesOraPath;
   // Files in demo/files put in place as listener.ora and tnsnames.ora (they
-  // name the host OLDPC).
+  // name the host OLDPC, or an address the computer no longer has).
   const char* listenerFile;
   const char* tnsnamesFile;
   Delays delays[4];

@@ -134,13 +134,33 @@ const Layout kSqlProd = {
     {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
 };
 
+// The 11g server moved to another network: its listener.ora names the
+// server by the address it had there, 198.51.100.23 (written in after a
+// rename once broke the listener), which this computer no longer has, so
+// the listener cannot start. tnsnames.ora names it there too, beside a
+// report server on 198.51.100.230 and a standby on 203.0.113.40, which
+// stay as they are.
+const Layout kMoved = {
+    "moved",
+    "Oracle 11g R2 whose listener names the address 198.51.100.23, which this computer no longer has; SQL Server "
+    "and SQL Server Express",
+    {"MSSQLSERVER", "MSSQL$SQLEXPRESS", "OracleOraDb11g_home1TNSListener", "OracleServiceORCL"},
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\BIN\\TNSLSNR",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\NETWORK\\ADMIN\\listener.ora",
+    "C:\\app\\Administrator\\product\\11.2.0\\dbhome_1\\NETWORK\\ADMIN\\tnsnames.ora",
+    "listener_moved.ora",
+    "tnsnames_moved.ora",
+    {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
+};
+
 const Layout* inUse = nullptr;
 
 }  // namespace
 
 const std::vector<const Layout*>& Layouts() {
   static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c,
-                                                     &kSqlNamed,  &kSqlProd,   &kCompact};
+                                                     &kSqlNamed,  &kSqlProd,   &kCompact, &kMoved};
   return layouts;
 }
 

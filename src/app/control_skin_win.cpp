@@ -16,6 +16,14 @@ bool IsDefaultButton(HWND button) { return (GetWindowLongA(button, GWL_STYLE) & 
 
 void RepaintNow(HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
+// A busy thread may handle a move after the mouse has left. Tracking armed
+// then brings no WM_MOUSELEAVE on Wine (Windows posts one at once), and it
+// would end the tracking of the button the mouse is over.
+bool MouseIsOver(HWND window) {
+  POINT at{};
+  return GetCursorPos(&at) != FALSE && WindowFromPoint(at) == window;
+}
+
 }  // namespace
 
 ControlSkin::ControlSkin() { theSkin = this; }
@@ -123,7 +131,7 @@ LRESULT ControlSkin::ButtonMessage(HWND window, Subclassed& entry, UINT message,
     case WM_ERASEBKGND:
       return 1;  // the face covers everything
     case WM_MOUSEMOVE:
-      if (!entry.hot) {
+      if (!entry.hot && MouseIsOver(window)) {
         entry.hot = true;
         TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
         TrackMouseEvent(&track);

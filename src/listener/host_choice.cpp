@@ -47,6 +47,7 @@ Text RewriteOldAddress(TextView text, const IpAddress& oldAddress, TextView writ
   Text result;
   std::size_t copied = 0;
   for (const Part& part : parts) {
+    if (static_cast<std::size_t>(part.span.start) < copied) continue;  // inside one already copied
     result.append(text.substr(copied, static_cast<std::size_t>(part.span.start) - copied));
     const TextView bytes = SpanOf(text, part.span);
     IpAddress address;
@@ -117,8 +118,12 @@ std::vector<Text> ListenedHosts(TextView listenerText, TextView listenerName) {
   // first in the text first: a file of many hosts costs n log n, never n squared.
   std::vector<std::size_t> order(hosts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return CompareIgnoringCase(hosts[a], hosts[b]) < 0; });
+  // Ties go by position: std::stable_sort would take a temporary buffer
+  // through the throwing allocation and link the exception runtime (70 KB).
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int compared = CompareIgnoringCase(hosts[a], hosts[b]);
+    return compared != 0 ? compared < 0 : a < b;
+  });
   std::vector<bool> first(hosts.size(), false);
   for (std::size_t k = 0; k < order.size(); ++k)
     first[order[k]] = k == 0 || !SameIgnoringCase(hosts[order[k - 1]], hosts[order[k]]);

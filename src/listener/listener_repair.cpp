@@ -4,8 +4,10 @@
 #include "listener/config_files.h"
 #include "listener/host_choice.h"
 #include "listener/oracle_home.h"
+#include "platform/platform.h"
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
+#include "runtime/registry.h"
 #include "runtime/system_operations.h"
 #include "services/dependent_services.h"
 #include "services/owed_work.h"
@@ -94,14 +96,26 @@ std::vector<ConfigTexts> BackupCopiesNewestFirst() {
   return copies;
 }
 
+// This computer's addresses as the repair counts them (CountedAddresses).
+// The Failover Clustering service marks a cluster node.
+ComputerAddresses ThisComputersAddresses() {
+  std::vector<AdapterAddress> found;
+  const bool lookedUp = Sys().ListUnicastAddresses(&found) != 0;
+  const bool clusterNode = lookedUp && RegistryKeyExists(JoinTexts(kServicesKey, "\\ClusSvc"));
+  std::vector<IpAddress> addresses(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) addresses[i].bytes = found[i];
+  return CountedAddresses(lookedUp, clusterNode, addresses);
+}
+
 // The host this repair replaces by `hostName` (ChooseOldHost). The backup
-// copies are read only when listener.ora names no other computer, and
-// before this repair's backup replaces the latest copies.
-Text OldHost(const ConfigTexts& live, const Text& hostName, const ComputerAddresses& addresses) {
+// copies and this computer's addresses are asked for only when
+// listener.ora names no other computer by name, and before this repair's
+// backup replaces the latest copies.
+Text OldHost(const ConfigTexts& live, const Text& hostName) {
   const Text listenerName = ListenerNameOf(listenerServiceName);
   const Text named = NamedOldHost(live.listener, listenerName, hostName);
   if (TextLength(named) != 0) return named;
-  return ChooseOldHost(live, BackupCopiesNewestFirst(), listenerName, hostName, addresses);
+  return ChooseOldHost(live, BackupCopiesNewestFirst(), listenerName, hostName, ThisComputersAddresses());
 }
 
 // The hosts the listener listens on, for the user to judge.
@@ -128,13 +142,25 @@ bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
 // Stops the listener and the database and brings both back: the listener
 // at once when it has already stopped, else as soon as the poll of 时钟2
 // sees it stopped; the database always through the poll. What depends on
-// either is stopped before it and started again after it.
-void RestartServices() {
+// either is stopped before it and started again after it. A start is owed
+// only after a stop that was taken: a service that refused its stop runs
+// on, and a start owed for it would come whenever someone else stops it.
+// `filesChanged`: the repair has rewritten a file, which the boxes say.
+void RestartServices(bool filesChanged) {
   const StopOutcome listener = StopWithDependents(ServicePair::Oracle, listenerServiceName);
-  if (listener.result != 1) {
+  // What an earlier repair still owes stays owed when the listener is not
+  // stopped.
+  if (listener.cancelled) {
+    // The administrator kept the listener's dependents, and so the listener.
+    if (filesChanged)
+      ShowMessage(JoinTexts("监听配置文件已修改。按您的选择，监听服务", listenerServiceName,
+                            "及依赖它的服务没有停止，仍在运行。请手动重启监听服务，修改才会生效。"),
+                  kOkExclamation, "警告");
+    return;
+  }
+  if (!listener.stopTaken) {
     // The files are rewritten already: without a restart the listener keeps
-    // the old configuration, and the user believes the repair done. What an
-    // earlier repair still owes stays owed.
+    // the old configuration, and the user believes the repair done.
     ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。"), kOkStop,
                 kFailureCaption);
     return;
@@ -147,11 +173,11 @@ void RestartServices() {
   // A listener still stopping refuses a start: then the poll starts it.
   const bool listenerStopped = QueryServiceState(listenerServiceName) == kServiceStopped;
   if (listenerStopped) StartWithDependents(ServicePair::Oracle, listenerServiceName);
-  if (!database.cancelled) {
+  if (database.stopTaken) {
     ArmDeferredStart(!listenerStopped);
   } else if (!listenerStopped) {
-    // The user kept the database's dependents, so the database runs on and
-    // no start is owed for it.
+    // The database runs on (its dependents kept, or its stop refused): no
+    // start is owed for it.
     OweWork(ServicePair::Oracle, OwedKind::StartWhenStopped, listenerServiceName);
   }
 }
@@ -183,7 +209,7 @@ void RepairListener() {
   live.listener = listenerText;
   live.tnsnames = tnsnamesText;
   live.hasTnsnames = withTnsnames;
-  const Text oldHost = OldHost(live, hostName, ComputerAddresses());
+  const Text oldHost = OldHost(live, hostName);
 
   if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
   if (!withTnsnames)
@@ -200,7 +226,7 @@ void RepairListener() {
                                 ListenedHostList(listenerText), "。是否仍要重启监听和数据库服务？路径为\r\n",
                                 paths.listenerOra),
                       kOkCancelExclamation | kSecondButtonDefault, "询问？"))
-      RestartServices();
+      RestartServices(false);
     return;
   }
   // Only a file that changes is written: one with nothing to replace keeps
@@ -212,7 +238,7 @@ void RepairListener() {
     failedPath = &paths.tnsnamesOra;
 
   if (failedPath == nullptr) {
-    RestartServices();
+    RestartServices(true);
     return;
   }
   StartServiceByName(databaseServiceName);

@@ -5,10 +5,15 @@
 // listener found at start-up, backs both up into "Oracle配置备份" beside the
 // executable (a numbered folder per repair, and the latest copies; see
 // BackUpConfigFiles), puts this computer's host name in place of the old
-// host that listener.ora names (host_choice.h) in the HOST values and
-// comments of both, writes back the files that change, and restarts the
+// host that listener.ora names (host_choice.h: a host name, a repair cut
+// short, or an address this computer no longer has, judged by its adapters'
+// addresses, asked once per repair) in the HOST values and comments of
+// both, writes back the files that change, and restarts the
 // listener; the database service is stopped and started again by the poll
-// of 时钟2.
+// of 时钟2. A start is owed only after a stop that was taken (StopTaken): a
+// service that refused its stop, or was not sent one, runs on untouched. A
+// listener left running, by a refusal or by the user's Cancel in the
+// question about its dependents, is named in a box that says which.
 // When neither file has anything to replace, nothing is written and the
 // user is asked whether to restart the two services all the same.
 //

@@ -53,6 +53,10 @@ struct FolderEntry {
   CalendarTime lastWrite;  // its last-write time in local time
 };
 
+// An IP address of a network adapter: 16 bytes in network order, an IPv4
+// address in its IPv4-mapped form ::ffff:a.b.c.d.
+using AdapterAddress = std::array<std::uint8_t, 16>;
+
 // The seven 32-bit words of a service status block; the current state is
 // word 1.
 using ServiceStatusWords = std::array<std::uint32_t, 7>;
@@ -202,6 +206,18 @@ class Platform {
   // gethostname(buffer, length): 0, or -1 (SOCKET_ERROR).
   virtual std::int32_t GetHostNameCall(char* buffer, std::int32_t length) = 0;
   virtual void WsaCleanup() = 0;
+
+  // --- network adapters --------------------------------------------------
+  // GetAdaptersAddresses(AF_UNSPEC, ...) of iphlpapi.dll, which is loaded
+  // from the system folder only (LoadLibraryExW with
+  // LOAD_LIBRARY_SEARCH_SYSTEM32: it is not a known DLL, and the folder of
+  // the elevated executable must never supply it or its dependencies) and
+  // released again: every unicast IPv4 and IPv6 address of every adapter,
+  // in Windows' order. Non-zero on success, also when there is none; 0 when
+  // the library or the function cannot be had or the call fails, which
+  // never ends the process. `addresses` is replaced, and left empty on
+  // failure.
+  virtual std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) = 0;
 };
 
 // The platform the program runs on. Installed once at start (or by a test);

@@ -67,4 +67,6 @@ class Win32Platform : public Platform {
   std::int32_t WsaStartup(std::uint16_t version) override;
   std::int32_t GetHostNameCall(char* buffer, std::int32_t length) override;
   void WsaCleanup() override;
+
+  std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) override;
 };

@@ -67,6 +67,12 @@ struct MemoryDcTraits {
   static void Close(HDC dc) { DeleteDC(dc); }
 };
 
+// A library loaded with LoadLibraryExW, released with FreeLibrary.
+struct LibraryTraits {
+  static HMODULE None() { return nullptr; }
+  static void Close(HMODULE module) { FreeLibrary(module); }
+};
+
 using ScopedGdiObject = ScopedHandle<HGDIOBJ, GdiObjectTraits>;  // fonts, brushes, pens, bitmaps
 using ScopedHook = ScopedHandle<HHOOK, HookTraits>;
 using ScopedServiceHandle = ScopedHandle<SC_HANDLE, ServiceHandleTraits>;
@@ -74,6 +80,7 @@ using ScopedRegistryKey = ScopedHandle<HKEY, RegistryKeyTraits>;
 using ScopedFile = ScopedHandle<HANDLE, FileTraits>;
 using ScopedFind = ScopedHandle<HANDLE, FindTraits>;
 using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;
+using ScopedLibrary = ScopedHandle<HMODULE, LibraryTraits>;
 
 // Selects an object into a device context and selects the old one back.
 class ScopedSelection {

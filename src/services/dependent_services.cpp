@@ -104,22 +104,30 @@ StopOutcome StopWithDependents(ServicePair pair, TextView name) {
       every = false;
       continue;
     }
-    // Only a stop the tool made is undone by the tool: one already under
-    // way (refused as pending) was someone else's.
-    if (stopped.refusal == 0 || stopped.refusal == kErrorDependentServicesRunning)
-      Remember(name, dependents[i], needs[i]);
-    if (stopped.refusal == kErrorDependentServicesRunning)  // a dependent of its own is still stopping
-      OweWork(pair, OwedKind::StopWhenFree, dependents[i]);
+    // Only a stop that was taken, or is owed, is undone: a dependent that
+    // refused it (still starting, say) runs on and owes no start.
+    const bool owed = stopped.refusal == kErrorDependentServicesRunning;  // a dependent of its own is still stopping
+    if (StopTaken(stopped) || owed) Remember(name, dependents[i], needs[i]);
+    if (owed) OweWork(pair, OwedKind::StopWhenFree, dependents[i]);
   }
   const ControlOutcome own = SendServiceControlWithRefusal(name, kServiceControlStop);
-  if (own.refusal == kErrorDependentServicesRunning) OweWork(pair, OwedKind::StopWhenFree, name, {}, dependents);
+  const bool owed = own.refusal == kErrorDependentServicesRunning;
+  if (owed) OweWork(pair, OwedKind::StopWhenFree, name, {}, dependents);
   outcome.result = own.result;
+  outcome.stopTaken = StopTaken(own) || owed;
+  // The service runs on: what was stopped for it comes back.
+  if (!outcome.stopTaken) OweStartsOfStoppedDependents(pair, name);
   outcome.everyRequestHandedOver = every && own.result == 1;
   return outcome;
 }
 
 std::int32_t StartWithDependents(ServicePair pair, TextView name) {
   const std::int32_t result = StartServiceByName(name);
+  OweStartsOfStoppedDependents(pair, name);
+  return result;
+}
+
+void OweStartsOfStoppedDependents(ServicePair pair, TextView name) {
   // Shallowest first: the reverse of the order they were stopped in.
   std::vector<StoppedDependent> toStart;
   for (auto known = dependentsStoppedByTool.rbegin(); known != dependentsStoppedByTool.rend(); ++known)
@@ -129,7 +137,6 @@ std::int32_t StartWithDependents(ServicePair pair, TextView name) {
     needed.insert(needed.end(), dependent.needs.begin(), dependent.needs.end());
     OweWork(pair, OwedKind::StartWhenRunning, dependent.name, std::move(needed));
   }
-  return result;
 }
 
 bool DependentsStillRunning(TextView service, const std::vector<Text>& stoppedForIt, std::vector<Text>& running) {

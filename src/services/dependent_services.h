@@ -8,9 +8,10 @@
 // Windows still refuses because a dependent is on its way down is owed and
 // sent again by 时钟2 once nothing that depends on it runs.
 //
-// The dependents stopped this way are remembered for the run
-// (`dependentsStoppedByTool`) and started again, once their service runs,
-// when the tool starts that service. Services are always asked afresh;
+// The dependents whose stop was taken (StopTaken) or is owed are remembered
+// for the run (`dependentsStoppedByTool`) and started again, once their
+// service runs, when the tool starts that service; one whose owed stop ends
+// without being taken is forgotten. Services are always asked afresh;
 // every request opens and closes its own handles.
 #pragma once
 
@@ -28,6 +29,11 @@ struct StopOutcome {
   // The administrator answered the question with anything but OK: nothing
   // of the service was stopped.
   bool cancelled = false;
+  // The service's own stop was taken (StopTaken), or is owed behind its
+  // dependents: a start after it is owed. False when it was refused, not
+  // sent or cancelled: the service runs on, and a start owed for it would
+  // come when someone else stops it.
+  bool stopTaken = false;
   // Every request made (the dependents' stops and the service's own)
   // returned 1.
   bool everyRequestHandedOver = false;
@@ -35,13 +41,18 @@ struct StopOutcome {
 
 // Stops the service after its active dependents, asking first when one of
 // them is not SQL Server Agent. Owes the stop when Windows refuses it while
-// a dependent is on its way down.
+// a dependent is on its way down. When the service's own stop is not taken,
+// the dependents stopped for it are owed their starts at once.
 StopOutcome StopWithDependents(ServicePair pair, TextView name);
 
-// StartServiceByName of the service; then owes the start of every dependent
-// the tool stopped for it, once the service (and what the dependent needs)
-// runs. Returns StartServiceByName's result.
+// StartServiceByName of the service; then OweStartsOfStoppedDependents.
+// Returns StartServiceByName's result.
 std::int32_t StartWithDependents(ServicePair pair, TextView name);
+
+// Owes the start of every dependent the tool stopped for the service, once
+// the service (and what the dependent needs) runs: after the tool starts
+// it, or when its own stop was not taken and it runs on.
+void OweStartsOfStoppedDependents(ServicePair pair, TextView name);
 
 // The dependents of `service` that have not stopped: those the manager
 // lists, and those of `stoppedForIt` that do not report stopped yet (a

@@ -79,16 +79,26 @@ struct GivenUpStop {
   Text runningDependents;
 };
 
-// Ends the owed stop and what was owed on its account; what the box that
-// says so names.
-GivenUpStop GiveUpStop(const OwedWork& item) {
+// Ends an owed stop that was never taken, and the start owed on its
+// account: it would come whenever someone else stops the service.
+void EndStopNotTaken(const OwedWork& item) {
   EndOwedWork(item.id);
   for (const OwedWork& other : owedWork) {
     if (other.kind == OwedKind::StartWhenStopped && SameIgnoringCase(other.service, item.service)) {
-      EndOwedWork(other.id);  // a start owed once it stops would come whenever someone else stops it
+      EndOwedWork(other.id);
       break;
     }
   }
+  // Not stopped by the tool after all: no start is owed for it as a
+  // dependent, and what was stopped for it comes back as it runs on.
+  ForgetStoppedDependent(item.service);
+  OweStartsOfStoppedDependents(item.pair, item.service);
+}
+
+// Ends the owed stop and what was owed on its account; what the box that
+// says so names.
+GivenUpStop GiveUpStop(const OwedWork& item) {
+  EndStopNotTaken(item);
   // Only those seen running are named: where the manager names none, the
   // text says that services depending on it run, which Windows' refusal says.
   std::vector<Text> running;
@@ -109,8 +119,12 @@ void StopOnceFree(OwedWork& owed, std::vector<GivenUpStop>& reports) {
     // None seen running: the stop again. Where the manager cannot list the
     // dependents, only Windows' answer to it tells whether they have gone.
     const ControlOutcome outcome = SendServiceControlWithRefusal(item.service, kServiceControlStop);
+    if (StopTaken(outcome)) {
+      EndOwedWork(item.id);
+      return;
+    }
     if (outcome.refusal != kErrorDependentServicesRunning) {
-      EndOwedWork(item.id);  // taken, or refused for a reason waiting will not mend
+      EndStopNotTaken(item);  // refused for a reason waiting will not mend, or not sent
       return;
     }
     if (listed) {

@@ -47,7 +47,8 @@ std::int32_t OweWork(ServicePair pair, OwedKind kind, TextView service, std::vec
 
 // After a listener repair's stops: owes the database's start once stopped,
 // and the listener's when `listenerStartOwed` is true (a listener that is
-// still stopping refuses a start; it comes once stopped).
+// still stopping refuses a start; it comes once stopped). Only for a stop
+// that was taken (StopTaken) or is owed.
 void ArmDeferredStart(bool listenerStartOwed);
 
 // Every owed item, in the order it was owed. Read-only: the list changes
@@ -64,8 +65,11 @@ void CancelOwedStops(ServicePair pair);
 // depends on the service runs. A stop that Windows still refuses then, or
 // whose dependents have not stopped within kDependentStopTicks, is given up
 // and reported in a box once the pass is done and the item ended, since the
-// box's own message loop runs further ticks. 时钟2 stops when nothing is
-// owed, also on a tick that finds nothing owed.
+// box's own message loop runs further ticks. An owed stop that ends without
+// being taken (given up, refused for another reason, or not sent) ends the
+// start owed on its account, and the tool no longer owes the service a
+// start as a dependent it stopped. 时钟2 stops when nothing is owed, also on
+// a tick that finds nothing owed.
 void StartDatabaseWhenStopped();
 
 // A fresh run: nothing owed, 时钟2 taken as stopped, ids from 1 again.

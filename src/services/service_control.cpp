@@ -67,9 +67,17 @@ ControlOutcome SendServiceControlWithRefusal(TextView name, std::int32_t control
     // The reason is read at once: closing the handles would overwrite it.
     if (BoundControlService(service, static_cast<std::uint32_t>(control), &status) == 0)
       outcome.refusal = Sys().LastServiceError();
+    // Left zero-filled where Windows reports nothing: 0, no state.
+    outcome.reported = static_cast<ServiceState>(status[kCurrentStateWord]);
     outcome.result = 1;
     return outcome;
   });
+}
+
+bool StopTaken(const ControlOutcome& stop) {
+  if (stop.result != 1) return false;
+  if (stop.refusal == 0) return true;
+  return stop.reported == kServiceStopped || stop.reported == kServiceStopPending;
 }
 
 bool ListActiveDependents(TextView name, std::vector<Text>& dependents) {

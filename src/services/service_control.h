@@ -32,12 +32,23 @@ ServiceState QueryServiceState(TextView name);
 
 // SendServiceControl with what Windows made of the request: `result` is
 // SendServiceControl's own (1 when handed over, also when Windows refused
-// it); `refusal` is Windows' error code when it refused the control, else 0.
+// it); `refusal` is Windows' error code when it refused the control, else 0;
+// `reported` is the state the service reported with the answer, which
+// Windows gives on success and with the refusals 1052, 1061 and 1062, and
+// 0 where it gives none (1051, no access, not sent).
 struct ControlOutcome {
   std::int32_t result = 0;
   std::uint32_t refusal = 0;
+  ServiceState reported = 0;
 };
 ControlOutcome SendServiceControlWithRefusal(TextView name, std::int32_t control);
+
+// Whether a stop so answered was taken, so that a start is owed after it:
+// accepted, or refused from a service that reports itself stopped or
+// stopping (1061 comes also for one already on its way down). Decided from
+// the answer alone: a service that took the stop may still report RUNNING
+// when asked right after.
+bool StopTaken(const ControlOutcome& stop);
 
 // The services that depend on `name`, directly or not, and have not
 // stopped, deepest first (each before the services it needs). False, with

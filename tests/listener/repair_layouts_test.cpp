@@ -47,7 +47,18 @@ struct Layout {
   std::string newTnsnames;
   const char* listenedHosts = nullptr;  // nothing to change: the hosts the question names
   const char* service = nullptr;        // the listener service, when not the 11g default
+  std::vector<std::string> adapters = {};  // this computer's addresses, when not the simulation's default
 };
+
+// listener.ora on one address, and tnsnames.ora naming the listener there.
+std::string OnAddress(const std::string& host, const std::string& comment = "") {
+  return comment + "LISTENER =\n  (DESCRIPTION_LIST =\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = " + host +
+         ")(PORT = 1521)))\n  )\n";
+}
+std::string NamesOn(const std::string& host) {
+  return "ORCL =\n  (DESCRIPTION =\n    (ADDRESS = (PROTOCOL = TCP)(HOST = " + host +
+         ")(PORT = 1521))\n    (CONNECT_DATA = (SERVICE_NAME = orcl))\n  )\n";
+}
 
 std::vector<Layout> Layouts() {
   return {
@@ -119,7 +130,41 @@ std::vector<Layout> Layouts() {
        kNames,
        "LISTENER =\n  (DESCRIPTION_LIST =\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 192.168.1.20)(PORT = "
        "1521)))\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 127.0.0.1)(PORT = 1521)))\n  )\n",
-       kNames, "192.168.1.20、127.0.0.1"},
+       kNames, "192.168.1.20、127.0.0.1", nullptr, {"127.0.0.1", "::1", "192.168.1.20"}},
+      // A listener on an address this computer no longer has cannot start:
+      // the address becomes the host name. (Its own are 10.0.0.17 and the
+      // loopback, by the simulation's default.)
+      {"a stale address alone", OnAddress("198.51.100.23"), NamesOn("198.51.100.23"), OnAddress("NEWPC"),
+       NamesOn("NEWPC")},
+      {"loopback, then a stale address",
+       "LISTENER =\n  (DESCRIPTION_LIST =\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 127.0.0.1)(PORT = "
+       "1521)))\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.23)(PORT = 1521)))\n  )\n",
+       NamesOn("198.51.100.23"),
+       "LISTENER =\n  (DESCRIPTION_LIST =\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 127.0.0.1)(PORT = "
+       "1521)))\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = NEWPC)(PORT = 1521)))\n  )\n",
+       NamesOn("NEWPC")},
+      {"the computer's own address", OnAddress("10.0.0.17"), NamesOn("10.0.0.17"), OnAddress("10.0.0.17"),
+       NamesOn("10.0.0.17"), "10.0.0.17"},
+      {"the computer's own IPv6 address, written otherwise", OnAddress("[2001:DB8:0::17]"),
+       NamesOn("2001:db8::17"), OnAddress("[2001:DB8:0::17]"), NamesOn("2001:db8::17"), "[2001:DB8:0::17]", nullptr,
+       {"127.0.0.1", "::1", "2001:db8::17"}},
+      {"a stale address beside neighbouring addresses and another server's", OnAddress("198.51.100.23"),
+       "NEXT = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.230)(PORT = 1521)))\n"
+       "TYPO = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 1198.51.100.23)(PORT = 1521)))\n"
+       "DG_STANDBY = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 203.0.113.9)(PORT = 1521)))\n" +
+           NamesOn("198.51.100.23"),
+       OnAddress("NEWPC"),
+       "NEXT = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.230)(PORT = 1521)))\n"
+       "TYPO = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 1198.51.100.23)(PORT = 1521)))\n"
+       "DG_STANDBY = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 203.0.113.9)(PORT = 1521)))\n" +
+           NamesOn("NEWPC")},
+      {"a stale address in comments",
+       OnAddress("198.51.100.23", "# Listens on 198.51.100.23 (moved from 198.51.100.230), see 198.51.100.23:1521\n"),
+       "# ORCL on 198.51.100.23\n" + NamesOn("198.51.100.23"),
+       OnAddress("NEWPC", "# Listens on NEWPC (moved from 198.51.100.230), see 198.51.100.23:1521\n"),
+       "# ORCL on NEWPC\n" + NamesOn("NEWPC")},
+      {"a stale IPv6 address in brackets", OnAddress("[2001:db8::99]"), NamesOn("2001:DB8:0:0::99"),
+       OnAddress("NEWPC"), NamesOn("NEWPC")},
       {"localhost", "LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = localhost)(PORT = 1521))\n", kNames,
        "LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = localhost)(PORT = 1521))\n", kNames, "localhost"},
       {"the wildcard", "LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = 0.0.0.0)(PORT = 1521))\n", kNames,
@@ -217,6 +262,8 @@ std::vector<Layout> Layouts() {
        "A4=(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=srv4)(PORT=1521))(CONNECT_DATA=(SID=A4)))\n"},
       {"the demo machine's compact layout", DemoFile("listener_compact.ora"), DemoFile("tnsnames_compact.ora"),
        Fixture("listener_compact.newpc.ora"), Fixture("tnsnames_compact.newpc.ora")},
+      {"the demo machine's moved layout", DemoFile("listener_moved.ora"), DemoFile("tnsnames_moved.ora"),
+       Fixture("listener_moved.newpc.ora"), Fixture("tnsnames_moved.newpc.ora")},
       {"a client file with no entry for this computer", Fixture("listener_typical.ora"),
        "SRVA = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = SRVA)(PORT = 1521)))\n"
        "SRVB = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = srvb.corp.example)(PORT = 1521)))\n",
@@ -230,6 +277,7 @@ TEST(RepairListener, RepairsEachLayoutByteForByteAndWritesOnlyWhatChanges) {
   for (const Layout& layout : Layouts()) {
     SCOPED_TRACE(layout.name);
     RepairWorld world(layout.listener, layout.tnsnames);
+    if (!layout.adapters.empty()) world.windows.adapterAddresses = layout.adapters;
     if (layout.service != nullptr) {
       listenerServiceName = layout.service;
       world.windows.serviceManager.AddService(layout.service, kSimRunning);

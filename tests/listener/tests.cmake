@@ -8,6 +8,7 @@ target_sources(korvane_tests PRIVATE
   listener/listener_repair_test.cpp
   listener/listener_repair_refusal_test.cpp
   listener/repair_layouts_test.cpp
+  listener/repair_addresses_test.cpp
   listener/repair_backup_test.cpp
   listener/oracle_layouts_test.cpp
   listener/oracle_repair_test.cpp

@@ -265,8 +265,14 @@ TEST_F(Dependents, AStopStillRefusedOnceItsDependentsStoppedIsReportedAtOnce) {
   EXPECT_EQ(Count(Stop(kSql)), 2);
   EXPECT_EQ(Boxes(), Strings{Box(kSql + "无法停止：依赖它的服务仍在运行。", 16, "警告")})
       << "no name is given for a dependent nobody named";
-  EXPECT_FALSE(ui.clock2.running);
   EXPECT_EQ(State("AcmeUnlisted"), kSimRunning);
+  // MSSQLSERVER runs on: the Agent stopped for it comes back.
+  RunOut();
+  Run(5);
+  EXPECT_EQ(Count(Start(kAgent)), 1);
+  EXPECT_EQ(State(kAgent), kSimRunning);
+  EXPECT_EQ(Count(Stop(kSql)), 2);
+  EXPECT_TRUE(OwedWorkList().empty());
 }
 
 TEST_F(Dependents, AThirdPartyDependentIsStoppedOnlyAfterAnOk) {
@@ -432,33 +438,60 @@ TEST(RepairWithDependents, ARepairThatCannotStopTheListenerKeepsWhatAnEarlierRep
   manager.Service(kDatabase).state = kSimStopPending;
   manager.Service(kDatabase).pendingDelay = 500;
   ArmDeferredStart(false);  // as the earlier repair left it
-  manager.AddService("AcmeNetProbe", kSimRunning);
-  manager.AddDependency("AcmeNetProbe", kListener);
-  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerCancel, kAnswerOk});
+  manager.Service(kListener).refusesStop = true;
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
   RepairListener();
-  ASSERT_EQ(world.ui.messages.size(), 4u);
+  ASSERT_EQ(world.ui.messages.size(), 3u);
   EXPECT_EQ(world.ui.messages.back().caption, "监听修改失败");
   for (int i = 0; i < 10 && world.ui.clock2.running; ++i) {
     manager.AdvanceTime(100);
     StartDatabaseWhenStopped();
   }
-  EXPECT_EQ(manager.requests, Strings{Start(kDatabase)});
+  EXPECT_EQ(manager.requests, (Strings{Stop(kListener), Start(kDatabase)}));
   EXPECT_FALSE(world.ui.clock2.running);
 }
 
+// A Cancel is said as the administrator's choice, not as a refusal; an
+// earlier repair's owed start stays owed.
 TEST(RepairWithDependents, KeepingTheListenersDependentsLeavesTheListenerAndSaysSo) {
   repair::RepairWorld world;
   SimulatedServiceManager& manager = world.windows.serviceManager;
+  manager.Service(kDatabase).state = kSimStopPending;
+  ArmDeferredStart(false);
   manager.AddService("AcmeNetProbe", kSimRunning);
   manager.AddDependency("AcmeNetProbe", kListener);
   world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerCancel, kAnswerOk});
   RepairListener();
   EXPECT_EQ(Shown(world.ui),
             (Strings{repair::kAsk, repair::kBackedUp, Question(kListener, "AcmeNetProbe"),
-                     Box("监听配置文件已修改，但无法停止监听服务" + kListener + "，请手动重启该服务。", 16, "监听修改失败")}));
+                     Box("监听配置文件已修改。按您的选择，监听服务" + kListener +
+                             "及依赖它的服务没有停止，仍在运行。请手动重启监听服务，修改才会生效。",
+                         48, "警告")}));
+  EXPECT_TRUE(manager.requests.empty());
+  EXPECT_EQ(world.Files().at(repair::kListenerOra), Fixture("listener_typical.newpc.ora"));
+  for (int i = 0; i < 10 && world.ui.clock2.running; ++i) {
+    manager.AdvanceTime(100);
+    StartDatabaseWhenStopped();
+  }
+  EXPECT_EQ(manager.requests, Strings{Start(kDatabase)});
+  EXPECT_EQ(manager.StateOf(kListener), kSimRunning);
+  EXPECT_EQ(manager.StateOf("AcmeNetProbe"), kSimRunning);
+  EXPECT_FALSE(world.ui.clock2.running);
+}
+
+// With nothing rewritten, a Cancel there needs no word: nothing changed.
+TEST(RepairWithDependents, KeepingTheListenersDependentsWhenNoFileChangedSaysNothingMore) {
+  repair::RepairWorld world(Fixture("listener_typical.newpc.ora"), Fixture("tnsnames_aliases.newpc.ora"));
+  SimulatedServiceManager& manager = world.windows.serviceManager;
+  manager.AddService("AcmeNetProbe", kSimRunning);
+  manager.AddDependency("AcmeNetProbe", kListener);
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerCancel});
+  RepairListener();
+  const Strings shown = Shown(world.ui);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown.back(), Question(kListener, "AcmeNetProbe"));
   EXPECT_TRUE(manager.requests.empty());
   EXPECT_FALSE(world.ui.clock2.running);
-  EXPECT_EQ(world.Files().at(repair::kListenerOra), Fixture("listener_typical.newpc.ora"));
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ NativeHandle SimulatedServiceManager::OpenServiceA(NativeHandle manager, const c
     const auto found = handles_.find(manager);
     if (found == handles_.end() || !found->second.isManager || !windows_.ExpectOpen(manager, "OpenServiceA")) {
       ADD_FAILURE() << "OpenServiceA given " << managerLabel << ", not an open manager handle";
-    } else if (name != nullptr && services_.count(FoldCase(name)) != 0) {
+    } else if (name != nullptr && services_.count(FoldCase(name)) != 0 && !services_[FoldCase(name)].opensDenied) {
       OpenedHandle opened;
       opened.service = FoldCase(name);
       opened.name = name;
@@ -228,6 +228,7 @@ NativeHandle SimulatedServiceManager::OpenServiceA(NativeHandle manager, const c
     }
   }
   Log("OpenServiceA(" + managerLabel + ", " + Quoted(name) + ", " + Hex(access) + ") = " + Label(handle));
+  if (handle == 0) Fail(kErrorAccessDenied);
   return handle;
 }
 
@@ -298,6 +299,11 @@ std::int32_t SimulatedServiceManager::ControlService(NativeHandle service, std::
       result = 1;
     }
   }
+  // As Windows does, a refusal that concerns the service's state still
+  // reports that state; the others leave the block as given.
+  const bool reportsState = error == kErrorInvalidServiceControl || error == kErrorCannotAcceptControl ||
+                            error == kErrorServiceNotActive;
+  if (result == 0 && target != nullptr && status != nullptr && reportsState) WriteStatus(*target, status);
   Log("ControlService(" + label + ", " + std::to_string(control) + ") = " + std::to_string(result));
   if (result == 0) Fail(target == nullptr ? 6u /* ERROR_INVALID_HANDLE */ : error);
   return result;

@@ -14,6 +14,11 @@
 // tool starts a dependent only once what it depends on runs; a start asked
 // earlier fails the test. After a refused control the reason is what
 // GetLastError gives; asking for it after anything else fails the test.
+// A stop is refused with 1061 while the service is starting or already
+// stopping, with 1062 once it has stopped, and with 1052 by a service that
+// does not accept it (`refusesStop`); with these three, as on Windows, the
+// status block reports the service's state, and with the others it stays
+// zero-filled.
 //
 // Without elevation the manager opens only with read rights, so the full
 // access the tool asks for is denied. Every call is logged into
@@ -49,6 +54,7 @@ struct SimulatedService {
   int pendingDelay = 300;         // milliseconds a pending state lasts
   bool statusUnreadable = false;  // QueryServiceStatus fails
   bool refusesStop = false;       // does not accept the stop control
+  bool opensDenied = false;       // OpenServiceA is denied (its security says no), so nothing is sent
   std::vector<std::string> dependsOn;  // services it needs running, as named
   // What reached the service.
   int startRequests = 0;                // StartServiceA calls that started it

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -408,4 +410,22 @@ std::int32_t SimulatedWindows::GetHostNameCall(char* buffer, std::int32_t length
 void SimulatedWindows::WsaCleanup() {
   Log("WSACleanup");
   ++winsockCleanups;
+}
+
+std::int32_t SimulatedWindows::ListUnicastAddresses(std::vector<AdapterAddress>* addresses) {
+  Log("GetAdaptersAddresses");
+  addresses->clear();
+  if (adapterLookupFails) return 0;
+  for (const std::string& text : adapterAddresses) {
+    AdapterAddress address{};
+    if (inet_pton(AF_INET, text.c_str(), address.data() + 12) == 1) {
+      address[10] = 0xFF;
+      address[11] = 0xFF;
+    } else if (inet_pton(AF_INET6, text.c_str(), address.data()) != 1) {
+      ADD_FAILURE() << "not an adapter address: " << text;
+      continue;
+    }
+    addresses->push_back(address);
+  }
+  return 1;
 }

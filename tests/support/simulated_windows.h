@@ -58,6 +58,12 @@ class SimulatedWindows : public Platform {
   bool elevated = true;
   std::string hostName = "NEWPC";
   bool winsockStartFails = false;
+  // This computer's unicast addresses, in the order GetAdaptersAddresses
+  // gives them: an ordinary server's, with a link-local address. Each must
+  // be a valid address. With `adapterLookupFails` the lookup fails, as when
+  // iphlpapi.dll cannot be loaded.
+  std::vector<std::string> adapterAddresses = {"127.0.0.1", "::1", "fe80::5efe:a00:11", "10.0.0.17"};
+  bool adapterLookupFails = false;
   std::map<std::string, std::string> environment;  // name (any case) -> value
   // What GetLocalTime gives, and the time files are written at. It moves
   // only when a test moves it.
@@ -168,6 +174,8 @@ class SimulatedWindows : public Platform {
   std::int32_t WsaStartup(std::uint16_t version) override;
   std::int32_t GetHostNameCall(char* buffer, std::int32_t length) override;
   void WsaCleanup() override;
+
+  std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) override;
 
   // --- shared by the parts of the simulation ---------------------------
   NativeHandle NewHandle();

@@ -78,3 +78,17 @@ foreach(layout sqlnamed sqlprod)
   set_tests_properties(e2e_${layout} PROPERTIES TIMEOUT 900
     ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
 endforeach()
+
+# The demo machine moved to another network: its listener names an address
+# this computer does not have. Under Wine the adapters are this machine's
+# own, so the entry hands the scenario `hostname -I`, and the scenario fails
+# when the address it uses is among them.
+korvane_scenario_program(korvane_e2e_moved EXE "$<TARGET_FILE:korvane>" LAYOUT moved
+  SOURCES win/e2e/moved_scenario_win_test.cpp)
+add_dependencies(korvane_e2e_moved korvane)
+add_test(NAME e2e_moved
+  COMMAND unshare --uts bash -c
+          "hostname NEWPC && KORVANE_HOST_ADDRESSES=\"$(hostname -I)\" exec bash \"$0\" \"$1\""
+          ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_e2e_moved>)
+set_tests_properties(e2e_moved PROPERTIES TIMEOUT 900
+  ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")

@@ -167,4 +167,25 @@ TEST_F(SystemOperationsWin, HostNameIsTheMachinesName) {
   ReleaseSystemResources();
 }
 
+// Under Wine the adapters are this Linux machine's, which has a network
+// address of its own beside the loopback.
+TEST_F(SystemOperationsWin, ListsTheAdaptersUnicastAddresses) {
+  std::vector<AdapterAddress> addresses{AdapterAddress{}};
+  ASSERT_NE(platform_.ListUnicastAddresses(&addresses), 0);
+  const auto isMappedIpv4 = [](const AdapterAddress& address) {
+    return std::all_of(address.begin(), address.begin() + 10, [](std::uint8_t byte) { return byte == 0; }) &&
+           address[10] == 0xFF && address[11] == 0xFF;
+  };
+  const auto isReal = [&](const AdapterAddress& address) {
+    if (isMappedIpv4(address)) return address[12] != 127 && !(address[12] == 169 && address[13] == 254);
+    const bool loopback = std::all_of(address.begin(), address.begin() + 15, [](std::uint8_t b) { return b == 0; }) &&
+                          address[15] == 1;
+    return !loopback && !(address[0] == 0xFE && (address[1] & 0xC0) == 0x80);
+  };
+  EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(), isReal)) << addresses.size() << " addresses";
+  EXPECT_TRUE(std::none_of(addresses.begin(), addresses.end(), [](const AdapterAddress& address) {
+    return std::all_of(address.begin(), address.end(), [](std::uint8_t b) { return b == 0; });
+  })) << "the list is replaced, and holds no empty address";
+}
+
 }  // namespace

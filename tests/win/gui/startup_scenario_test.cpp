@@ -77,7 +77,10 @@ TEST_F(Startup, AtFirstOnlyTheNoticeIsOnScreen) {
   EXPECT_TRUE(box.iconShown) << "the notice shows an icon";
   const int large = GetSystemMetrics(SM_CXICON);
   const RECT noticeArea = gui::OuterRect(notice);
-  EXPECT_TRUE(gui::ScreenShowsIcon(LoadIconA(nullptr, IDI_INFORMATION), large, noticeArea)) << "information icon";
+  // The box is found before it is painted on a busy machine.
+  EXPECT_TRUE(gui::WaitFor(
+      [&] { return gui::ScreenShowsIcon(LoadIconA(nullptr, IDI_INFORMATION), large, noticeArea); }, kChangeTimeoutMs))
+      << "information icon";
   EXPECT_FALSE(gui::ScreenShowsIcon(LoadIconA(nullptr, IDI_EXCLAMATION), large, noticeArea)) << "exclamation icon";
   ASSERT_EQ(box.buttons.size(), 1u) << "an OK button only";
   EXPECT_EQ(gui::TopLevelWindows(tool->Id(), true), std::vector<HWND>{notice}) << "MainWindow is not shown yet";
@@ -273,7 +276,35 @@ TEST_F(Startup, TheSkinDrawsRestingHotAndPressedButtonsApart) {
   gui::MoveMouse({2, 2});
   EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(hovered)) == restingFace; }, kChangeTimeoutMs))
       << "the hot look stays after the mouse has left";
-  EXPECT_EQ(gui::ScreenPixel(LowerFace(pressed)), restingFace) << "released, the button rests again";
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(pressed)) == restingFace; }, kChangeTimeoutMs))
+      << "released, the button rests again";
+}
+
+// A busy tool may take a move that came while the mouse was over a button
+// only after the mouse has left it: no leave will follow, so the button
+// must not turn hot.
+TEST_F(Startup, AMoveTakenAfterTheMouseHasLeftLeavesNoHotLook) {
+  ASSERT_NE(mainWindow, nullptr);
+  const HWND hovered = ButtonWithCaption(mainWindow, "启动SQL服务");
+  const HWND pressed = ButtonWithCaption(mainWindow, "启动Oracle服务");
+  const HWND resting = ButtonWithCaption(mainWindow, "停止SQL服务");
+  ASSERT_TRUE(hovered != nullptr && pressed != nullptr && resting != nullptr);
+  const COLORREF restingFace = gui::ScreenPixel(LowerFace(resting));
+  gui::MoveMouse({2, 2});
+  ASSERT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(hovered)) == restingFace; }, kChangeTimeoutMs));
+
+  POINT inside = LowerFace(hovered);
+  ScreenToClient(hovered, &inside);
+  PostMessageA(hovered, WM_MOUSEMOVE, 0, MAKELPARAM(inside.x, inside.y));
+  // Taken in the order posted: once the pressed look shows, the move has
+  // been handled.
+  PostMessageA(pressed, BM_SETSTATE, TRUE, 0);
+  ASSERT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(pressed)) != restingFace; }, kChangeTimeoutMs));
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(hovered)) == restingFace; }, kChangeTimeoutMs))
+      << "a hot look that no leave will end";
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(pressed, BM_SETSTATE, FALSE, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(pressed)) == restingFace; }, kChangeTimeoutMs));
 }
 
 TEST_F(Startup, ClosingTheWindowEndsTheProcessWithExitCodeZero) {
