@@ -6,6 +6,14 @@
 # Xvfb screen. Prints a table; judges nothing but says which target is met.
 #
 #   scripts/bench.sh [wine build dir] [shipped build dir]
+#   scripts/bench.sh --files [rounds]
+#
+# First, on Linux (preset bench: a release build without sanitizers,
+# build/bench), the repair's reading, host choice, rewrite and finishing of a
+# repair cut short, each on 1 MiB configuration files made in memory (many
+# HOST values, long lines, deep parentheses, long names; the goal is under
+# 0.2 s a stage; tests/bench/repair_files_bench.cpp). --files runs only that
+# part, best of [rounds] (default 5).
 #
 #   wine build dir     64-bit build with KORVANE_WINE_TESTS=ON (default
 #                      build/wine): what runs under Wine here
@@ -28,6 +36,18 @@
 # apart. Peak working set: VmHWM of the program's process at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+bench_files() {
+  echo "== the repair on 1 MiB files (best of $1 rounds, ms)"
+  (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target korvane_repair_bench >/dev/null)
+  "$root/build/bench/tests/korvane_repair_bench" "$1"
+}
+if [ "${1:-}" = --files ]; then
+  bench_files "${2:-5}"
+  exit 0
+fi
+bench_files 5
+echo
 wine_build=$(cd "${1:-$root/build/wine}" && pwd)
 shipped_build=$(cd "${2:-$root/build/windows}" && pwd)
 idle=${KORVANE_BENCH_IDLE_SECONDS:-30}

@@ -13,10 +13,8 @@ constexpr const char* const kCopyNames[] = {"listener.ora", "tnsnames.ora"};
 
 // Sequence numbers: at least four digits; nine at most keeps them in an
 // int32, and no machine sees a billion repairs.
-constexpr std::int32_t kNoNumber = -1;
 constexpr std::size_t kFewestDigits = 4;
 constexpr std::size_t kMostDigits = 9;
-constexpr std::int32_t kLargestNumber = 999999999;
 // 0000 is kept for what an earlier version of the tool left.
 constexpr std::int32_t kFirstRepairNumber = 1;
 
@@ -32,21 +30,6 @@ struct Numbered {
   Text name;
 };
 
-// The number a name in the backup folder starts with (its digits, then a
-// blank), or kNoNumber. Only the start counts: a numbered folder the
-// administrator has renamed after its date keeps its place.
-std::int32_t SequenceNumberOf(TextView name) {
-  std::size_t digits = 0;
-  std::int32_t number = 0;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') {
-    if (digits == kMostDigits) return kNoNumber;
-    number = number * 10 + (name[digits] - '0');
-    ++digits;
-  }
-  if (digits < kFewestDigits || digits == name.size() || name[digits] != ' ') return kNoNumber;
-  return number;
-}
-
 void AppendDigits(Text& text, std::int32_t value, std::int32_t width) {
   char digits[10];
   std::int32_t count = 0;
@@ -56,24 +39,6 @@ void AppendDigits(Text& text, std::int32_t value, std::int32_t width) {
   } while (value != 0);
   for (std::int32_t i = count; i < width; ++i) text += '0';
   while (count > 0) text += digits[--count];
-}
-
-// "0003 2026-12-12 163045": sorted by name, as Explorer shows them, the
-// folders stand in the order of their numbers.
-Text NumberedFolderName(std::int32_t number, const CalendarTime& time) {
-  Text name;
-  AppendDigits(name, number, 4);
-  name += ' ';
-  AppendDigits(name, time.year, 4);
-  name += '-';
-  AppendDigits(name, time.month, 2);
-  name += '-';
-  AppendDigits(name, time.day, 2);
-  name += ' ';
-  AppendDigits(name, time.hour, 2);
-  AppendDigits(name, time.minute, 2);
-  AppendDigits(name, time.second, 2);
-  return name;
 }
 
 bool Earlier(const CalendarTime& a, const CalendarTime& b) {
@@ -159,6 +124,34 @@ std::vector<Numbered> NumberedFolders(const std::vector<FolderEntry>& entries) {
 }
 
 }  // namespace
+
+std::int32_t SequenceNumberOf(TextView name) {
+  std::size_t digits = 0;
+  std::int32_t number = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') {
+    if (digits == kMostDigits) return kNoNumber;
+    number = number * 10 + (name[digits] - '0');
+    ++digits;
+  }
+  if (digits < kFewestDigits || digits == name.size() || name[digits] != ' ') return kNoNumber;
+  return number;
+}
+
+Text NumberedFolderName(std::int32_t number, const CalendarTime& time) {
+  Text name;
+  AppendDigits(name, number, 4);
+  name += ' ';
+  AppendDigits(name, time.year, 4);
+  name += '-';
+  AppendDigits(name, time.month, 2);
+  name += '-';
+  AppendDigits(name, time.day, 2);
+  name += ' ';
+  AppendDigits(name, time.hour, 2);
+  AppendDigits(name, time.minute, 2);
+  AppendDigits(name, time.second, 2);
+  return name;
+}
 
 bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder) {
   const Text backup = PathIn(GetRunDirectory(), kBackupFolderName);

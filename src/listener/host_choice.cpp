@@ -81,6 +81,11 @@ bool IsHostName(TextView host) {
     const auto byte = static_cast<unsigned char>(host[i]);
     if (StartsDoubleByteCharacter(byte)) {
       if (i + 1 >= length) return false;  // a lone lead byte
+      // A GBK character's second byte is 0x40 to 0xFE, never 0x7F: 0x81
+      // before a blank or a parenthesis is no character, and written into a
+      // file such a "name" would end its value.
+      const auto second = static_cast<unsigned char>(host[i + 1]);
+      if (second < 0x40 || second == 0x7F || second == 0xFF) return false;
       ++i;
       digitsAndDotsOnly = false;
       continue;

@@ -33,8 +33,9 @@ Text ListenerNameOf(TextView listenerService);
 
 // True for a HOST value that names a computer by a name: 1 to
 // kLongestHostName bytes of letters, digits, "-", "_", "." and double-byte
-// characters, not localhost and not an IP address (digits and dots only, or
-// anything with a colon), which stay right whatever the computer is called.
+// characters (a second byte of 0x40 to 0xFE other than 0x7F, as in GBK),
+// not localhost and not an IP address (digits and dots only, or anything
+// with a colon), which stay right whatever the computer is called.
 bool IsHostName(TextView host);
 
 // True when `host` names the computer called `hostName`: the same name or a

@@ -1,7 +1,5 @@
 #include "listener/net_config_reader.h"
 
-#include <utility>
-
 // Read byte by byte: every byte that has a meaning here ("(", ")", "=", "#",
 // quotes, blanks) is below 0x40, and the second byte of a GBK character
 // never is, so no such byte is ever taken from inside a character.
@@ -16,22 +14,33 @@ TextSpan MakeSpan(std::size_t start, std::size_t end) {
   return {static_cast<std::int32_t>(start), static_cast<std::int32_t>(end - start)};
 }
 
-// A parenthesis opened and not yet closed.
+constexpr std::int32_t kNoHost = -1;
+
+// A parenthesis opened and not yet closed. Kept small, as spans, and a run
+// of empty ones as one: a file may open a million of them.
 struct Frame {
-  Text keyword;                    // the first word after "(", empty until read
-  bool afterEquals = false;        // its "=" has been read
-  bool hasValue = false;           // a plain or quoted value followed the "="
-  TextSpan value;                  // trimmed, inside its quotes
-  std::vector<std::size_t> hosts;  // its own HOST parameters, as indices into the result
-  Text protocol;                   // the value of its own PROTOCOL parameter
+  TextSpan keyword;                 // the first word after "(", empty until read
+  TextSpan value;                   // trimmed, inside its quotes
+  TextSpan protocol;                // the value of its own PROTOCOL parameter
+  std::int32_t lastHost = kNoHost;  // its own last HOST parameter, an index into the result
+  std::int32_t emptyInside = 0;     // parentheses opened inside it, one in another, with nothing read yet
+  bool afterEquals = false;         // its "=" has been read
+  bool hasValue = false;            // a plain or quoted value followed the "="
 };
+
+// Nothing read in it that a parenthesis opened inside could change.
+bool IsEmpty(const Frame& frame) { return frame.keyword.length == 0 && !frame.afterEquals; }
 
 struct ReadState {
   TextView text;
   std::size_t at = 0;
   NetConfig config;
   std::vector<Frame> open;
-  Text entry;  // the top-level parameter being read
+  // For each host of the result, the one before it among its parent's own:
+  // a frame lists its hosts without a list of its own, which keeps a frame
+  // small and a file of a million parentheses quick.
+  std::vector<std::int32_t> previousHost;
+  TextView entry;  // the top-level parameter being read
   TextSpan lastTopWord;
   bool haveTopWord = false;
 };
@@ -111,19 +120,43 @@ TextSpan ReadWord(ReadState& s) {
 // parenthesis closes: one left open around another keeps its place in the
 // order of the text.
 void TakeHost(ReadState& s) {
-  s.config.hosts.push_back({s.open.back().value, Text(), s.entry});
-  if (s.open.size() >= 2) s.open[s.open.size() - 2].hosts.push_back(s.config.hosts.size() - 1);
+  s.config.hosts.push_back({s.open.back().value, TextView(), s.entry});
+  const auto host = static_cast<std::int32_t>(s.config.hosts.size() - 1);
+  s.previousHost.push_back(kNoHost);
+  if (s.open.size() < 2) return;
+  Frame& parent = s.open[s.open.size() - 2];
+  // Inside a run of empty parentheses: its parent has no keyword.
+  if (parent.emptyInside > 0) return;
+  s.previousHost[host] = parent.lastHost;
+  parent.lastHost = host;
+}
+
+// The innermost open parenthesis, about to take a word or an "=": one of a
+// run of empty ones is made a frame of its own first.
+Frame& Innermost(ReadState& s) {
+  if (s.open.back().emptyInside > 0) {
+    --s.open.back().emptyInside;
+    s.open.emplace_back();
+  }
+  return s.open.back();
 }
 
 void Close(ReadState& s) {
-  Frame frame = std::move(s.open.back());
+  // One of a run of empty parentheses: closing it changes nothing.
+  if (s.open.back().emptyInside > 0) {
+    --s.open.back().emptyInside;
+    return;
+  }
+  const Frame frame = s.open.back();
   s.open.pop_back();
   Frame* parent = s.open.empty() ? nullptr : &s.open.back();
-  if (SameIgnoringCase(frame.keyword, "PROTOCOL") && frame.hasValue && parent != nullptr) {
-    parent->protocol = Text(SpanOf(s.text, frame.value));
-  } else if (SameIgnoringCase(frame.keyword, "ADDRESS")) {
+  const TextView keyword = SpanOf(s.text, frame.keyword);
+  if (SameIgnoringCase(keyword, "PROTOCOL") && frame.hasValue && parent != nullptr && parent->emptyInside == 0) {
+    parent->protocol = frame.value;
+  } else if (SameIgnoringCase(keyword, "ADDRESS")) {
     // The protocol may come after the host: known only now.
-    for (const std::size_t host : frame.hosts) s.config.hosts[host].protocol = frame.protocol;
+    for (std::int32_t host = frame.lastHost; host != kNoHost; host = s.previousHost[static_cast<std::size_t>(host)])
+      s.config.hosts[static_cast<std::size_t>(host)].protocol = SpanOf(s.text, frame.protocol);
   }
 }
 
@@ -143,7 +176,11 @@ NetConfig ReadNetConfig(TextView text) {
     } else if (c == '#') {
       ReadComment(s);
     } else if (c == '(') {
-      s.open.emplace_back();
+      if (!s.open.empty() && IsEmpty(s.open.back())) {
+        ++s.open.back().emptyInside;
+      } else {
+        s.open.emplace_back();
+      }
       s.haveTopWord = false;
       ++s.at;
     } else if (c == ')') {
@@ -153,21 +190,21 @@ NetConfig ReadNetConfig(TextView text) {
       ++s.at;
       if (s.open.empty()) {
         // A top-level parameter: its name is the word before the "=".
-        if (s.haveTopWord) s.entry = Text(SpanOf(text, s.lastTopWord));
+        if (s.haveTopWord) s.entry = SpanOf(text, s.lastTopWord);
         s.haveTopWord = false;
-      } else if (!s.open.back().afterEquals) {
-        Frame& frame = s.open.back();
+      } else if (s.open.back().emptyInside > 0 || !s.open.back().afterEquals) {
+        Frame& frame = Innermost(s);
         frame.afterEquals = true;
         frame.hasValue = ReadValue(s, frame.value);
-        if (frame.hasValue && SameIgnoringCase(frame.keyword, "HOST")) TakeHost(s);
+        if (frame.hasValue && SameIgnoringCase(SpanOf(text, frame.keyword), "HOST")) TakeHost(s);
       }
     } else {
       const TextSpan word = ReadWord(s);
       if (s.open.empty()) {
         s.lastTopWord = word;
         s.haveTopWord = true;
-      } else if (!s.open.back().afterEquals && s.open.back().keyword.empty()) {
-        s.open.back().keyword = Text(SpanOf(text, word));
+      } else if (s.open.back().emptyInside > 0 || IsEmpty(s.open.back())) {
+        Innermost(s).keyword = word;
       }
     }
   }

@@ -20,11 +20,13 @@ struct TextSpan {
   std::int32_t length = 0;
 };
 
-// One (HOST = value) parameter, wherever it stands.
+// One (HOST = value) parameter, wherever it stands. The names are views
+// into the text, not copies: a file of many hosts under one long name
+// would otherwise hold that name once per host.
 struct NetHost {
-  TextSpan value;  // trimmed of the blanks around it, inside its quotes when quoted
-  Text protocol;   // PROTOCOL of the ADDRESS it is a parameter of, trimmed; empty outside an address
-  Text entry;      // the top-level parameter it stands in: a listener or net service name
+  TextSpan value;     // trimmed of the blanks around it, inside its quotes when quoted
+  TextView protocol;  // PROTOCOL of the ADDRESS it is a parameter of, trimmed; empty outside an address
+  TextView entry;     // the top-level parameter it stands in: a listener or net service name
 };
 
 struct NetConfig {
@@ -32,8 +34,8 @@ struct NetConfig {
   std::vector<TextSpan> comments;  // each from its "#" up to the end of its line (line end excluded)
 };
 
-// The HOST values and comments of a configuration text. The spans point
-// into `text`, which the caller keeps.
+// The HOST values and comments of a configuration text. The spans and views
+// point into `text`, which the caller keeps.
 NetConfig ReadNetConfig(TextView text);
 
 // The bytes of a span of `text`.

@@ -24,32 +24,8 @@ std::size_t LastOccurrence(TextView text, TextView sought) {
   return last;
 }
 
-// Without trailing backslashes, but never cutting a double-byte character
-// whose second byte is a backslash.
-Text WithoutTrailingBackslash(TextView path) {
-  std::size_t keep = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (StartsDoubleByteCharacter(byte) && i + 1 < path.size()) {
-      ++i;
-      keep = i + 1;
-    } else if (byte != '\\') {
-      keep = i + 1;
-    }
-  }
-  return Text(path.substr(0, keep));
-}
-
 bool HasDrive(TextView path) {
   return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-// The value of TNS_ADMIN among "NAME=value" strings, or empty.
-Text TnsAdminOfEnvironment(const TextList& entries) {
-  const Text prefix = JoinTexts(kTnsAdmin, "=");
-  for (const Text& entry : entries)
-    if (StartsWithIgnoringCase(entry, prefix)) return Text(TextView(entry).substr(prefix.size()));
-  return Text();
 }
 
 struct HomeKey {
@@ -90,6 +66,27 @@ HomeKey FindHomeKey(TextView listenerService, TextView home, bool* outsideGbk) {
 }
 
 }  // namespace
+
+Text WithoutTrailingBackslash(TextView path) {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (StartsDoubleByteCharacter(byte) && i + 1 < path.size()) {
+      ++i;
+      keep = i + 1;
+    } else if (byte != '\\') {
+      keep = i + 1;
+    }
+  }
+  return Text(path.substr(0, keep));
+}
+
+Text TnsAdminOfEnvironment(const TextList& entries) {
+  const Text prefix = JoinTexts(kTnsAdmin, "=");
+  for (const Text& entry : entries)
+    if (StartsWithIgnoringCase(entry, prefix)) return Text(TextView(entry).substr(prefix.size()));
+  return Text();
+}
 
 Text OracleHomeOf(TextView imagePath) {
   const std::size_t marker = LastOccurrence(imagePath, kListenerProgram);

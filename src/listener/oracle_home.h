@@ -4,6 +4,14 @@
 
 #include "runtime/text.h"
 
+// The path without trailing backslashes, but never cutting a double-byte
+// character whose second byte is a backslash.
+Text WithoutTrailingBackslash(TextView path);
+
+// The value of TNS_ADMIN among "NAME=value" strings (a service's
+// Environment value), or empty.
+Text TnsAdminOfEnvironment(const TextList& entries);
+
 // The Oracle home of a listener's ImagePath: the path before its last
 // "\BIN\TNSLSNR" (any letter case), without a leading quote. Empty when the
 // path holds no "\BIN\TNSLSNR".

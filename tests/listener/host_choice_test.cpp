@@ -51,6 +51,11 @@ TEST(IsHostName, TakesNamesAndLeavesLocalhostAndAddressesAlone) {
       {"%COMPUTERNAME%", false},
       {"\"db1\"", false},
       {"db\xB0", false},
+      // Found by fuzzing: a lead byte before a byte no GBK character ends in.
+      {"A\x81)", false},
+      {"ab\x81 cd", false},
+      {"\x81\x7F", false},
+      {"\x81\x40\xFE\xFE", true},
   };
   for (const auto& [host, expected] : cases) EXPECT_EQ(IsHostName(host), expected) << host;
 }

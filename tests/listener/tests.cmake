@@ -12,4 +12,12 @@ target_sources(korvane_tests PRIVATE
   listener/repair_backup_test.cpp
   listener/oracle_layouts_test.cpp
   listener/oracle_repair_test.cpp
+  listener/large_config_files.cpp
+  listener/large_config_files_test.cpp
 )
+
+# The repair over 1 MiB files (scripts/bench.sh): a benchmark, not a test.
+add_executable(korvane_repair_bench bench/repair_files_bench.cpp listener/large_config_files.cpp)
+target_include_directories(korvane_repair_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(korvane_repair_bench PRIVATE korvane_core)
+korvane_target_options(korvane_repair_bench)
