@@ -3,7 +3,7 @@
 # renamed from OLDPC to NEWPC whose Oracle listener configuration still
 # names OLDPC (scripts/demo-machine.sh prepares it).
 #
-#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved] [build dir]
+#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved | --english] [build dir]
 #
 # --oracle19c lays the machine out as an Oracle 19c server of today (listener
 # OracleOraDB19Home1TNSListener, database OracleServicePROD, the network
@@ -19,6 +19,11 @@
 # another network, whose listener names the address 198.51.100.23 that it no
 # longer has. The same as KORVANE_DEMO_LAYOUT=oracle19c, oracle21c,
 # sqlnamed, sqlprod, compact or moved.
+#
+# --english runs it as on an English Windows (ANSI code page 1252, with
+# Chinese button texts in the message boxes), as many servers are, with the
+# tool in a folder whose name has Chinese characters
+# (C:\工具\数据库 Korvane 誠); it combines with KORVANE_DEMO_LAYOUT.
 #
 # With a display ($DISPLAY set) the real korvane.exe opens there, on the
 # demo machine, with the host name NEWPC: answer its start-up notice, watch
@@ -38,13 +43,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+english=no
 case "${1:-}" in
+  --english)
+    english=yes
+    shift
+    ;;
   --oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved)
     export KORVANE_DEMO_LAYOUT=${1#--}
     shift
     ;;
   --*)
-    echo "usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved] [build dir]" >&2
+    echo "usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved | --english] [build dir]" >&2
     exit 2
     ;;
 esac
@@ -66,13 +76,30 @@ build=$(cd "$build" && pwd)
 export KORVANE_WINEPREFIX=${KORVANE_WINEPREFIX:-$root/build/demo-prefix}
 layout=${KORVANE_DEMO_LAYOUT:-oracle11g}
 export KORVANE_DEMO_LAYOUT=$layout
+# The whole machine runs as an English Windows, from its making on.
+[ $english = yes ] && export KORVANE_WINE_CTYPE=C.UTF-8
 bash scripts/demo-machine.sh "$build"
-source scripts/wine-env.sh
+tool='C:\Korvane\korvane.exe'
+folder=Korvane
+drive_tool=$tool
+if [ $english = yes ]; then
+  # The character type of C.UTF-8 gives code page 1252; the messages stay
+  # Chinese (scripts/wine-env.sh). The demo machine copies the tool into the
+  # Chinese folder and links a Chinese face to Wine's dialog fonts, as
+  # Windows has it.
+  source scripts/wine-env.sh
+  "$korvane_wine" "$build/demo/korvane_demo_machine.exe" english "$tool"
+  tool='C:\工具\数据库 Korvane 誠\korvane.exe'
+  folder='工具/数据库 Korvane 誠'
+  drive_tool=--english
+else
+  source scripts/wine-env.sh
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "== korvane.exe on the demo machine, host name NEWPC, display $DISPLAY"
-  echo "   backup folder: $WINEPREFIX/drive_c/Korvane/Oracle配置备份"
-  KORVANE_HOSTNAME=NEWPC exec bash scripts/wine-run.sh 'C:\Korvane\korvane.exe'
+  echo "   backup folder: $WINEPREFIX/drive_c/$folder/Oracle配置备份"
+  KORVANE_HOSTNAME=NEWPC exec bash scripts/wine-run.sh "$tool"
 fi
 
 # No display: the demo machine becomes the template of a throw-away prefix
@@ -84,7 +111,7 @@ shots=$build/screenshots
 echo "== no display: driving one repair on a private screen (screenshots in $shots)"
 KORVANE_GUI_TEMPLATE=$WINEPREFIX KORVANE_SCREENSHOT_DIR=$shots \
   unshare --uts bash -c 'hostname NEWPC && exec bash "$@"' - \
-  scripts/wine-gui.sh "$build/demo/korvane_demo_drive.exe" 'C:\Korvane\korvane.exe' "$layout" |
+  scripts/wine-gui.sh "$build/demo/korvane_demo_drive.exe" "$drive_tool" "$layout" |
   iconv -f GBK -t UTF-8 | tr -d '\r'
 status=${PIPESTATUS[0]}
 ls "$shots"/demo-*.png 2>/dev/null || true
