@@ -15,21 +15,12 @@ const char* Name(int which) { return demo::Machine().serviceNames[which]; }
 class Compact : public Scenario {
  protected:
   bool LayoutFiles() const override { return true; }
-
-  ToolRun& StartWithAllRunning() {
-    ToolRun& tool = StartTool(Name(demo::kListener));
-    if (HasFatalFailure()) return tool;
-    States shown{};
-    EXPECT_TRUE(gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == States{4, 4, 4, 4}; }, kBoxTimeoutMs))
-        << Shown(tool.Status());
-    return tool;
-  }
 };
 
 TEST_F(Compact, RenamesOnlyThisComputersHostAndLeavesTheOtherServers) {
   ASSERT_STREQ(Name(demo::kListener), "OracleOraDB12Home1TNSListener");
   ASSERT_NE(tnsnamesOra_.find("(host=rptsrv.corp.example)"), std::string::npos) << "the layout's own files are in place";
-  ToolRun& tool = StartWithAllRunning();
+  ToolRun& tool = StartWithAllRunning(Name(demo::kListener));
   if (HasFatalFailure()) return;
 
   ASSERT_TRUE(tool.Click(kRepairButton));
@@ -53,7 +44,7 @@ TEST_F(Compact, AListenerOnLocalhostOnlyIsNotRewrittenAndCancelRestartsNothing) 
   const std::string localhost =
       "listener=(description_list=(description=(address=(protocol=tcp)(host=localhost)(port=1521))))\n";
   ASSERT_TRUE(demo::WriteConfig(localhost, tnsnamesOra_));
-  ToolRun& tool = StartWithAllRunning();
+  ToolRun& tool = StartWithAllRunning(Name(demo::kListener));
   if (HasFatalFailure()) return;
 
   ASSERT_TRUE(tool.Click(kRepairButton));

@@ -47,11 +47,8 @@ TEST_F(Moved, RepairsTheAddressThisComputerNoLongerHasAndThenFindsNothingToChang
       << "): the listener would be on its own address and nothing would change";
   ASSERT_NE(listenerOra_.find("(HOST = 198.51.100.23)"), std::string::npos) << "the layout's own files are in place";
 
-  ToolRun& tool = StartTool(Name(demo::kListener));
+  ToolRun& tool = StartWithAllRunning(Name(demo::kListener));
   if (HasFatalFailure()) return;
-  States shown{};
-  ASSERT_TRUE(gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == States{4, 4, 4, 4}; }, kBoxTimeoutMs))
-      << Shown(tool.Status());
 
   ASSERT_TRUE(tool.Click(kRepairButton));
   ExpectBoxAndAnswerOk(QuestionBox());

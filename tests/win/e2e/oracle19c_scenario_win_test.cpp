@@ -29,12 +29,9 @@ TEST_F(Oracle19c, ShowsTheServicesItFoundAndRepairsTheFilesInTnsAdmin) {
   const std::string decoy = demo::ReadBytes(demo::DecoyPath());
   ASSERT_NE(decoy.find("(HOST = OLDPC)"), std::string::npos) << "the stale file names the old host";
 
-  ToolRun& tool = StartOn19c();
+  ToolRun& tool = StartWithAllRunning(Name(demo::kListener));
   if (HasFatalFailure()) return;
   // Byte for byte the status text that names these two services.
-  States shown{};
-  ASSERT_TRUE(gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == States{4, 4, 4, 4}; }, kBoxTimeoutMs))
-      << Shown(tool.Status());
   EXPECT_NE(tool.Status().find("Oracle——OracleServicePROD-已启动"), std::string::npos);
   EXPECT_TRUE(gui::TakeScreenshot("oracle19c-main-window", gui::OuterRect(tool.Window()), 16, 60000));
 

@@ -19,11 +19,8 @@ TEST_F(Oracle21c, RepairsTheFilesOfTheReadOnlyHome) {
   ASSERT_STREQ(machine.serviceNames[demo::kDatabase], "OracleServiceXE");
   const std::string decoy = demo::ReadBytes(demo::DecoyPath());
 
-  ToolRun& tool = StartTool(machine.serviceNames[demo::kListener]);
+  ToolRun& tool = StartWithAllRunning(machine.serviceNames[demo::kListener]);
   if (HasFatalFailure()) return;
-  States shown{};
-  ASSERT_TRUE(gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == States{4, 4, 4, 4}; }, kBoxTimeoutMs))
-      << Shown(tool.Status());
 
   ASSERT_TRUE(tool.Click(kRepairButton));
   ExpectBoxAndAnswerOk(QuestionBox());

@@ -47,11 +47,8 @@ class Repair : public Scenario {
 };
 
 TEST_F(Repair, TheRoadOfOneRepair) {
-  ToolRun& tool = StartTool();
+  ToolRun& tool = StartWithAllRunning();
   if (HasFatalFailure()) return;
-  States shown{};
-  ASSERT_TRUE(gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == States{4, 4, 4, 4}; }, kBoxTimeoutMs))
-      << Shown(tool.Status());
   EXPECT_TRUE(gui::TakeScreenshot("main-window-all-running", gui::OuterRect(tool.Window()), 16, 60000))
       << "no screenshot (KORVANE_SCREENSHOT_DIR, scripts/wine-gui.sh)";
 
@@ -112,6 +109,7 @@ TEST_F(Repair, TheRoadOfOneRepair) {
   ASSERT_TRUE(demo::StopAndWait(database, 60000));
   Sleep(2000);
   EXPECT_EQ(demo::StateOf(database), static_cast<DWORD>(SERVICE_STOPPED));
+  States shown{};
   EXPECT_TRUE(tool.ShownStates(&shown));
   EXPECT_EQ(shown, (States{4, 4, 4, 1}));
 }

@@ -169,6 +169,17 @@ ToolRun& Scenario::StartTool(const std::string& listenerName, std::string* statu
   return *tool_;
 }
 
+ToolRun& Scenario::StartWithAllRunning(const std::string& listenerName) {
+  ToolRun& tool = StartTool(listenerName);
+  if (HasFatalFailure()) return tool;
+  States shown{};
+  [&] {
+    ASSERT_TRUE(gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == States{4, 4, 4, 4}; }, kBoxTimeoutMs))
+        << Shown(tool.Status());
+  }();
+  return tool;
+}
+
 void Scenario::Answer(const gui::MessageBoxView& box, int buttonId) {
   ASSERT_NE(box.box, nullptr) << "no message box to answer";
   ASSERT_TRUE(tool_->Answer(box, buttonId)) << "box \"" << Shown(box.text) << "\" does not take button " << buttonId;

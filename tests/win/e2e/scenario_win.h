@@ -68,6 +68,9 @@ class Scenario : public ::testing::Test {
   // receives the status text shown while the start-up notice is open.
   // Check HasFatalFailure() after it.
   ToolRun& StartTool(const std::string& listenerName = kListenerName, std::string* statusDuringNotice = nullptr);
+  // The same, then waits until the status box shows all four services
+  // started. Check HasFatalFailure() after it.
+  ToolRun& StartWithAllRunning(const std::string& listenerName = kListenerName);
 
   // Answers the box (fails the scenario when it cannot).
   void Answer(const gui::MessageBoxView& box, int buttonId);
