@@ -38,9 +38,9 @@ bool DeriveConfigPaths(ConfigPaths& paths) {
     RefuseRepair("未找到Oracle监听服务，无法确定listener.ora和tnsnames.ora的位置，未做任何修改。");
     return false;
   }
-  bool outsideGbk = false;
-  const Text folder = ListenerConfigFolder(listenerServiceName, listenerImagePath, &outsideGbk);
-  if (outsideGbk) {
+  const ConfigFolder configFolder = ListenerConfigFolder(listenerServiceName, listenerImagePath);
+  const Text& folder = configFolder.path;
+  if (configFolder.outsideGbk) {
     RefuseRepair(
         "监听配置文件所在文件夹（TNS_ADMIN或Oracle主目录）的路径含有GBK编码无法表示的字符，"
         "无法读写listener.ora和tnsnames.ora，未做任何修改。");

@@ -9,7 +9,6 @@ constexpr std::uint32_t kKeyRead = 0x20019;
 constexpr std::uint32_t kRegSz = 1;
 constexpr std::uint32_t kRegExpandSz = 2;
 constexpr std::uint32_t kRegDword = 4;
-constexpr std::uint32_t kRegMultiSz = 7;
 
 constexpr std::uint32_t kLocalMachine = 0x80000002u;
 
@@ -141,19 +140,11 @@ std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fall
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
-TextList ReadRegistryStrings(TextView key, TextView name, std::uint32_t view, bool* outsideGbk) {
-  TextList strings;
-  const RegistryData data = ReadRegistryData(key, name, view);
-  if (data.outsideGbk) Mark(outsideGbk);
-  if (!data.found || data.type != kRegMultiSz) return strings;
-  TextView rest = data.bytes;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\0');
-    const TextView one = rest.substr(0, end);
-    if (one.empty()) break;  // the empty string that ends the list
-    strings.push_back(Text(one));
-    if (end == TextView::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+std::vector<RegistryString> ReadRegistryStrings(TextView key, TextView name, std::uint32_t view) {
+  std::vector<RegistryString> strings;
+  NativeHandle opened = 0;
+  if (Sys().OpenRegistryKey(kLocalMachine, Text(key).c_str(), kKeyRead | view, &opened) != 0) return strings;
+  if (Sys().QueryRegistryStrings(opened, Text(name).c_str(), &strings) != 0) strings.clear();
+  Sys().CloseRegistryKey(opened);
   return strings;
 }

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/platform.h"
 #include "runtime/text.h"
 
 // Registry root numbers as ReadRegistryText takes them; any other number
@@ -71,7 +73,7 @@ Text ReadRegistryString(TextView key, TextView name, std::uint32_t view = kDefau
 std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fallback,
                                  std::uint32_t view = kDefaultView);
 
-// The strings of a REG_MULTI_SZ value (a service's Environment, say); empty
-// for anything else.
-TextList ReadRegistryStrings(TextView key, TextView name, std::uint32_t view = kDefaultView,
-                             bool* outsideGbk = nullptr);
+// The strings of a REG_MULTI_SZ value (a service's Environment, say), each
+// as a RegistryString: one that GBK cannot hold is marked and hides none of
+// the others. Empty for anything else.
+std::vector<RegistryString> ReadRegistryStrings(TextView key, TextView name, std::uint32_t view = kDefaultView);

@@ -14,6 +14,12 @@ constexpr std::uint32_t kHkcu = 0x80000001u;
 const std::string kListenerKey = "SYSTEM\\CurrentControlSet\\services\\OracleOraDb11g_home1TNSListener";
 
 std::vector<std::string> Strings(const TextList& texts) { return std::vector<std::string>(texts.begin(), texts.end()); }
+// A string GBK cannot hold written with "!" before the part of it given.
+std::vector<std::string> Strings(const std::vector<RegistryString>& strings) {
+  std::vector<std::string> texts;
+  for (const RegistryString& one : strings) texts.push_back((one.outsideGbk ? "!" : "") + std::string(one.text));
+  return texts;
+}
 
 struct RegistryCase {
   const char* name;
@@ -145,6 +151,18 @@ TEST(Registry, ReadsEachValueOnlyAsItsOwnType) {
   EXPECT_EQ(Strings(ReadRegistryStrings(key, "Environment")), (std::vector<std::string>{"A=1", "TNS_ADMIN=C:\\t"}));
   EXPECT_EQ(Strings(ReadRegistryStrings(key, "Unended")), (std::vector<std::string>{"A=1", "B=2"}));
   EXPECT_TRUE(ReadRegistryStrings(key, "Sz").empty());
+  EXPECT_TRUE(ReadRegistryStrings(key, "Missing").empty());
+}
+
+TEST(ReadRegistryStrings, OneStringGbkCannotHoldHidesNoneOfTheOthers) {
+  SimulatedWindows windows;
+  const std::string key = kListenerKey;
+  const std::string outside = SimulatedWindows::kOutsideGbk;
+  windows.SetRegistryValue(kHklm, key, "Environment", kSimRegMultiSz,
+                           "BACKUP=D:\\" + outside + std::string(1, '\0') + "TNS_ADMIN=C:\\t" + std::string(1, '\0') +
+                               outside + "=x" + std::string(2, '\0'));
+  EXPECT_EQ(Strings(ReadRegistryStrings(key, "Environment")),
+            (std::vector<std::string>{"!BACKUP=D:\\", "TNS_ADMIN=C:\\t", "!"}));
 }
 
 }  // namespace
