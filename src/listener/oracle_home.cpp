@@ -37,7 +37,8 @@ struct HomeKey {
 HomeKey ReadHomeKey(TextView key, std::uint32_t view) {
   HomeKey home;
   home.found = true;
-  home.tnsAdmin.path = ReadRegistryString(key, kTnsAdmin, view, &home.tnsAdmin.outsideGbk);
+  const WindowsText tnsAdmin = ReadRegistryPath(key, kTnsAdmin, view);
+  home.tnsAdmin = {tnsAdmin.text, tnsAdmin.outsideGbk};
   return home;
 }
 
@@ -168,9 +169,11 @@ ConfigFolder ListenerConfigFolder(TextView listenerService, TextView imagePath) 
   const Text serviceKey = JoinTexts(kServicesKey, "\\", listenerService);
   ConfigFolder tnsAdmin = TnsAdminOfEnvironment(ReadRegistryStrings(serviceKey, "Environment"));
   if (tnsAdmin.outsideGbk) return tnsAdmin;
-  if (TextLength(tnsAdmin.path) == 0)
-    tnsAdmin.path = ReadRegistryString(kMachineEnvironmentKey, kTnsAdmin, kDefaultView, &tnsAdmin.outsideGbk);
-  if (tnsAdmin.outsideGbk) return {Text(), true};
+  if (TextLength(tnsAdmin.path) == 0) {
+    const WindowsText machine = ReadRegistryPath(kMachineEnvironmentKey, kTnsAdmin);
+    if (machine.outsideGbk) return {Text(), true};
+    tnsAdmin.path = machine.text;
+  }
   if (TextLength(tnsAdmin.path) != 0) return {WithoutTrailingBackslash(tnsAdmin.path)};
 
   const Text home = OracleHomeOf(imagePath);

@@ -68,10 +68,6 @@ RegistryData ReadValue(std::uint32_t root, TextView key, TextView name, std::uin
   return data;
 }
 
-void Mark(bool* outsideGbk) {
-  if (outsideGbk != nullptr) *outsideGbk = true;
-}
-
 }  // namespace
 
 std::uint32_t RegistryRootFor(std::int32_t rootNumber) {
@@ -84,18 +80,19 @@ std::uint32_t RegistryRootFor(std::int32_t rootNumber) {
   }
 }
 
-Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback, bool* outsideGbk) {
+WindowsText ReadRegistryPathAt(std::int32_t rootNumber, TextView path, TextView fallback) {
   const std::size_t separator = LastSeparator(path);
   const TextView key = separator == TextView::npos ? TextView() : path.substr(0, separator);
   const TextView name = separator == TextView::npos ? path : path.substr(separator + 1);
   const RegistryData data = ReadValue(RegistryRootFor(rootNumber), key, name, kDefaultView, IsTextType);
-  if (data.outsideGbk) {
-    Mark(outsideGbk);
-    return Text();
-  }
-  if (!data.found || !IsTextType(data.type) || data.bytes.empty()) return Text(fallback);
+  if (data.outsideGbk) return {Text(), true};
+  if (!data.found || !IsTextType(data.type) || data.bytes.empty()) return {Text(fallback)};
   const Text value = UpToZero(data.bytes);
-  return data.type == kRegSz ? value : ExpandEnvironmentText(value, fallback, outsideGbk);
+  return data.type == kRegSz ? WindowsText{value} : ExpandEnvironmentText(value, fallback);
+}
+
+Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback) {
+  return ReadRegistryPathAt(rootNumber, path, fallback).text;
 }
 
 TextList SubkeyNames(TextView key, std::uint32_t view) {
@@ -124,14 +121,16 @@ RegistryData ReadRegistryData(TextView key, TextView name, std::uint32_t view) {
   return ReadValue(kLocalMachine, key, name, view, AnyType);
 }
 
-Text ReadRegistryString(TextView key, TextView name, std::uint32_t view, bool* outsideGbk) {
+WindowsText ReadRegistryPath(TextView key, TextView name, std::uint32_t view) {
   const RegistryData data = ReadRegistryData(key, name, view);
-  if (data.outsideGbk) Mark(outsideGbk);
-  if (!data.found || data.outsideGbk || !IsTextType(data.type)) return Text();
+  if (data.outsideGbk) return {Text(), true};
+  if (!data.found || !IsTextType(data.type)) return {};
   const Text value = UpToZero(data.bytes);
-  if (data.type == kRegSz || TextLength(value) == 0) return value;
-  return ExpandEnvironmentText(value, TextView(), outsideGbk);
+  if (data.type == kRegSz || TextLength(value) == 0) return {value};
+  return ExpandEnvironmentText(value);
 }
+
+Text ReadRegistryString(TextView key, TextView name, std::uint32_t view) { return ReadRegistryPath(key, name, view).text; }
 
 std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fallback, std::uint32_t view) {
   const RegistryData data = ReadRegistryData(key, name, view);

@@ -52,6 +52,38 @@ TEST(ReadRegistryText, GivesTextValuesAndTheFallbackForEverythingElse) {
   }
 }
 
+// The path readers tell a text GBK cannot hold from a missing or empty one.
+TEST(ReadRegistryPath, SaysWhenGbkCannotHoldTheText) {
+  const std::string outside = SimulatedWindows::kOutsideGbk;
+  struct Case {
+    const char* name;
+    std::uint32_t type;
+    std::string text;  // stored with its zero; null: no such value
+    bool exists;
+    const char* expected;
+    bool outsideGbk;
+  };
+  const Case cases[] = {
+      {"a text GBK can hold", kSimRegSz, "E:\\tns", true, "E:\\tns", false},
+      {"a text GBK cannot hold", kSimRegSz, "E:\\" + outside, true, "", true},
+      {"an expansion GBK cannot hold", kSimRegExpandSz, "%FOREIGN%\\tns", true, "", true},
+      {"an empty text", kSimRegSz, "", true, "", false},
+      {"no such value", kSimRegSz, "", false, "", false},
+  };
+  for (const Case& c : cases) {
+    SimulatedWindows windows;
+    windows.environment["FOREIGN"] = "E:\\" + outside;
+    windows.AddRegistryKey(kHklm, kListenerKey);
+    if (c.exists) windows.SetRegistryText(kHklm, kListenerKey, "TNS_ADMIN", c.text, c.type);
+    const WindowsText read = ReadRegistryPath(kListenerKey, "TNS_ADMIN");
+    EXPECT_EQ(read.text, c.expected) << c.name;
+    EXPECT_EQ(read.outsideGbk, c.outsideGbk) << c.name;
+    const WindowsText at = ReadRegistryPathAt(kRootLocalMachine, kListenerKey + "\\TNS_ADMIN", "dflt");
+    EXPECT_EQ(at.outsideGbk, c.outsideGbk) << c.name;
+    EXPECT_EQ(at.text, c.exists ? c.expected : "dflt") << c.name;
+  }
+}
+
 TEST(ReadRegistryText, MissingOrDeniedKeysAndValuesGiveTheFallback) {
   SimulatedWindows windows;
   windows.SetRegistryText(kHklm, kListenerKey, "ImagePath", "x");
