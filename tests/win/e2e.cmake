@@ -37,11 +37,14 @@ function(korvane_scenario_program target)
 endfunction()
 
 # Runs a scenario program on a screen (scripts/wine-gui.sh), on a computer now
-# called NEWPC: the whole run gets a host name of its own (UTS namespace).
+# called NEWPC with a network of its own that is only a loopback
+# (scripts/newpc-loopback.sh): the listener stand-in resolves NEWPC to a
+# 127.x address from a private hosts file, OLDPC to nothing, never through
+# DNS; and scenarios that run side by side cannot collide on a port.
 function(korvane_scenario_test name target)
   add_test(NAME ${name}
-    COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""
-            ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:${target}>)
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/newpc-loopback.sh
+            bash ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:${target}>)
 endfunction()
 
 korvane_scenario_program(korvane_e2e_scenarios EXE "$<TARGET_FILE:korvane>" SOURCES
@@ -80,15 +83,15 @@ foreach(layout sqlnamed sqlprod)
 endforeach()
 
 # The demo machine moved to another network: its listener names an address
-# this computer does not have. Under Wine the adapters are this machine's
-# own, so the entry hands the scenario `hostname -I`, and the scenario fails
-# when the address it uses is among them.
+# this computer does not have. The entry hands the scenario `hostname -I` of
+# its private network, and the scenario fails when the address it uses is
+# among them.
 korvane_scenario_program(korvane_e2e_moved EXE "$<TARGET_FILE:korvane>" LAYOUT moved
   SOURCES win/e2e/moved_scenario_win_test.cpp)
 add_dependencies(korvane_e2e_moved korvane)
 add_test(NAME e2e_moved
-  COMMAND unshare --uts bash -c
-          "hostname NEWPC && KORVANE_HOST_ADDRESSES=\"$(hostname -I)\" exec bash \"$0\" \"$1\""
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/newpc-loopback.sh bash -c
+          "KORVANE_HOST_ADDRESSES=\"$(hostname -I)\" exec bash \"$0\" \"$1\""
           ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_e2e_moved>)
 set_tests_properties(e2e_moved PROPERTIES TIMEOUT 900
   ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")

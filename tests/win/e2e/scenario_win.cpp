@@ -10,6 +10,13 @@ namespace e2e {
 const char kListenerName[] = "OracleOraDb11g_home1TNSListener";
 const char kHostName[] = "NEWPC";
 const char kRepairButton[] = "修复监听 启动Oracle服务";
+const char kListenerPort[] = "1521";
+const char kListenerOraBeforeTheRename[] =
+    "# The listener as it ran before this computer was renamed\r\n"
+    "LISTENER =\r\n"
+    "  (DESCRIPTION =\r\n"
+    "    (ADDRESS = (PROTOCOL = TCP)(HOST = NEWPC)(PORT = 1521))\r\n"
+    "  )\r\n";
 
 namespace {
 
@@ -139,15 +146,19 @@ void Scenario::SetUp() {
         << error;
     pausableInUse = false;
   }
+  listenerOra_ = LayoutFiles() ? DemoFile(demo::Machine().listenerFile) : Fixture(ListenerFixture());
+  tnsnamesOra_ = LayoutFiles() ? DemoFile(demo::Machine().tnsnamesFile) : Fixture(TnsnamesFixture());
+  // Where the listener looks for its files first, as the layout has it.
+  demo::RemoveTree(std::string(demo::Machine().oracleHome) + "\\NETWORK");
+  ASSERT_TRUE(demo::InstallOracleSettings(KORVANE_DEMO_FILES, &error)) << error;
+  if (InitialServices()[demo::kListener]) {
+    StartListenerBeforeTheRename();
+    if (HasFatalFailure()) return;
+  }
   BringServicesTo(InitialServices());
   if (HasFatalFailure()) return;
   demo::ClearLogs();
-
-  listenerOra_ = LayoutFiles() ? DemoFile(demo::Machine().listenerFile) : Fixture(ListenerFixture());
-  tnsnamesOra_ = LayoutFiles() ? DemoFile(demo::Machine().tnsnamesFile) : Fixture(TnsnamesFixture());
-  demo::RemoveTree(std::string(demo::Machine().oracleHome) + "\\NETWORK");
   ASSERT_TRUE(demo::WriteConfig(listenerOra_, tnsnamesOra_));
-  ASSERT_TRUE(demo::InstallOracleSettings(KORVANE_DEMO_FILES, &error)) << error;
 
   demo::RemoveTree(runFolder_);
   ASSERT_TRUE(demo::MakeFolders(runFolder_));
@@ -156,6 +167,15 @@ void Scenario::SetUp() {
 }
 
 void Scenario::TearDown() { tool_.reset(); }
+
+void Scenario::StartListenerBeforeTheRename() {
+  const char* listener = demo::Machine().serviceNames[demo::kListener];
+  if (demo::StateOf(listener) == SERVICE_RUNNING) return;
+  ASSERT_TRUE(demo::WriteConfig(kListenerOraBeforeTheRename, tnsnamesOra_));
+  ASSERT_TRUE(demo::StartAndWait(listener, kServiceTimeoutMs))
+      << listener << " does not start on NEWPC:" << kListenerPort << " (exit code " << demo::ExitCodeOf(listener) << ")";
+  ASSERT_TRUE(demo::WriteConfig(listenerOra_, tnsnamesOra_));
+}
 
 ToolRun& Scenario::StartTool(const std::string& listenerName, std::string* statusDuringNotice) {
   const demo::Layout& machine = demo::Machine();

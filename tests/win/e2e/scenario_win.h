@@ -22,6 +22,11 @@ namespace e2e {
 extern const char kListenerName[];
 extern const char kHostName[];
 extern const char kRepairButton[];  // the caption of 按钮5
+// The port of the listener in the fixtures and the demo's files.
+extern const char kListenerPort[];
+// A listener.ora on which the listener stand-in starts: NEWPC at
+// kListenerPort.
+extern const char kListenerOraBeforeTheRename[];
 
 // The message boxes of the repair.
 ExpectedBox QuestionBox();
@@ -102,6 +107,12 @@ class Scenario : public ::testing::Test {
   static std::string DemoFile(const std::string& name);
   // Brings every service to running (true) or stopped.
   static void BringServicesTo(const std::array<bool, 4>& running);
+  // The listener stand-in listens where its files say, and the scenario's
+  // files name OLDPC, which does not resolve here. So a listener that runs
+  // when a scenario begins runs as it did before the computer was renamed:
+  // started on kListenerOraBeforeTheRename, then the scenario's files put
+  // back (a running listener reads them no more). Nothing when it runs.
+  void StartListenerBeforeTheRename();
 
   std::string listenerOra_;  // the two files as they were put in place
   std::string tnsnamesOra_;
