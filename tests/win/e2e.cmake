@@ -11,9 +11,9 @@ korvane_target_options(korvane_bench_probe)
 
 # The scenarios: the real korvane.exe on the demo machine, worked from a
 # second program as the administrator works it.
-add_library(korvane_e2e_support STATIC win/e2e/service_watch_win.cpp)
+add_library(korvane_e2e_support STATIC win/e2e/service_watch_win.cpp win/e2e/loopback_win.cpp)
 target_include_directories(korvane_e2e_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win/e2e)
-target_link_libraries(korvane_e2e_support PUBLIC korvane_demo_machine_lib korvane_tool_run)
+target_link_libraries(korvane_e2e_support PUBLIC korvane_demo_machine_lib korvane_tool_run ws2_32)
 korvane_target_options(korvane_e2e_support)
 
 # A scenario program: the frame (scenario_win.cpp) and its scenarios, driving
@@ -58,6 +58,14 @@ add_dependencies(korvane_e2e_scenarios korvane)
 korvane_scenario_test(e2e_scenarios korvane_e2e_scenarios)
 set_tests_properties(e2e_scenarios PROPERTIES TIMEOUT 1500
   ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+
+# The listener stand-in on its own: where it reads listener.ora, where it
+# listens, when it stops. NEWPC resolves to a second address as well.
+korvane_scenario_program(korvane_e2e_stand_in EXE "$<TARGET_FILE:korvane>" SOURCES
+  win/e2e/listener_stand_in_scenario_win_test.cpp)
+korvane_scenario_test(e2e_listener_stand_in korvane_e2e_stand_in)
+set_tests_properties(e2e_listener_stand_in PROPERTIES TIMEOUT 600
+  ENVIRONMENT "KORVANE_EXTRA_HOSTS=127.27.0.2 NEWPC")
 
 # The same frame on the demo machine laid out as today's Oracle servers
 # (demo/machine/layouts.cpp), one program per layout.
