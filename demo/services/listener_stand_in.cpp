@@ -21,7 +21,7 @@
 // one cannot be resolved or bound it writes why, with the Winsock error, to
 // its listener log and ends the service with a service-specific exit code
 // (TNS-12545 for a name, TNS-12542 for an address): the service manager
-// shows it stopped. Connections are accepted and closed at once.
+// shows it stopped. Connections are accepted, logged and closed at once.
 //
 // The listener log lies where Oracle keeps it:
 // <ADR base>\diag\tnslsnr\<host>\<listener>\trace\<listener>.log, the ADR
@@ -334,8 +334,11 @@ DWORD Listen() {
 // behind that would keep the next start from binding it.
 void AcceptAndClose(SOCKET from) {
   for (;;) {
-    const SOCKET connection = accept(from, nullptr, nullptr);
+    sockaddr_storage peer{};
+    int length = sizeof peer;
+    const SOCKET connection = accept(from, reinterpret_cast<sockaddr*>(&peer), &length);
     if (connection == INVALID_SOCKET) return;
+    Log("Connection accepted from " + Numeric(reinterpret_cast<const sockaddr*>(&peer), length));
     const linger now{1, 0};
     setsockopt(connection, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
     closesocket(connection);
