@@ -31,10 +31,11 @@ bool HasDrive(TextView path) {
 struct HomeKey {
   bool found = false;
   Text tnsAdmin;
+  Text oracleBase;
 };
 
 HomeKey ReadHomeKey(TextView key, std::uint32_t view, bool* outsideGbk) {
-  return {true, ReadRegistryString(key, kTnsAdmin, view, outsideGbk)};
+  return {true, ReadRegistryString(key, kTnsAdmin, view, outsideGbk), ReadRegistryString(key, "ORACLE_BASE", view)};
 }
 
 // The home's key under SOFTWARE\ORACLE: by the home name, then by its
@@ -176,4 +177,10 @@ Text ListenerConfigFolder(TextView listenerService, TextView imagePath, bool* ou
   const Text readOnlyFolder = ReadOnlyHomeNetworkFolder(home, TextView(orabasetab).substr(0, static_cast<std::size_t>(length)));
   if (TextLength(readOnlyFolder) != 0) return readOnlyFolder;
   return JoinTexts(home, "\\NETWORK\\ADMIN");
+}
+
+Text HomeOracleBase(TextView listenerService, TextView imagePath) {
+  bool outsideGbk = false;
+  const HomeKey key = FindHomeKey(listenerService, OracleHomeOf(imagePath), &outsideGbk);
+  return outsideGbk ? Text() : WithoutTrailingBackslash(key.oracleBase);
 }

@@ -44,3 +44,8 @@ Text ReadOnlyHomeNetworkFolder(TextView home, TextView orabasetab);
 // with *outsideGbk set, when the first source that applies names a folder
 // GBK cannot hold: never the next source in its place.
 Text ListenerConfigFolder(TextView listenerService, TextView imagePath, bool* outsideGbk = nullptr);
+
+// ORACLE_BASE of the listener's home key under HKEY_LOCAL_MACHINE\SOFTWARE\ORACLE
+// (found as ListenerConfigFolder finds it), without a trailing backslash;
+// empty when there is none or GBK cannot hold it.
+Text HomeOracleBase(TextView listenerService, TextView imagePath);

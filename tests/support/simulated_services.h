@@ -52,6 +52,10 @@ constexpr int kSimForever = 1 << 30;
 struct SimulatedService {
   std::int32_t state = kSimStopped;
   int pendingDelay = 300;         // milliseconds a pending state lasts
+  int startDelay = -1;            // milliseconds START_PENDING lasts; -1: pendingDelay
+  // Once running, stops on its own after this many milliseconds, as the
+  // listener does when it cannot listen on an address; -1: runs on.
+  int runsForMs = -1;
   bool statusUnreadable = false;  // QueryServiceStatus fails
   bool refusesStop = false;       // does not accept the stop control
   bool opensDenied = false;       // OpenServiceA is denied (its security says no), so nothing is sent

@@ -21,6 +21,7 @@
 
 #include "platform/platform.h"
 #include "support/simulated_files.h"
+#include "support/simulated_network.h"
 #include "support/simulated_services.h"
 
 // Thrown by EndProcess so that a test can watch the process end.
@@ -99,6 +100,8 @@ class SimulatedWindows : public Platform {
   // below are theirs.
   SimulatedServiceManager serviceManager;
   SimulatedFileSystem fileSystem;
+  // The network; its time moves with the service manager's.
+  SimulatedNetwork network;
 
   // --- what the test observes ------------------------------------------
   std::vector<std::string> calls;  // every seam call, in order, with arguments
@@ -178,6 +181,14 @@ class SimulatedWindows : public Platform {
   void WsaCleanup() override;
 
   std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) override;
+
+  std::int32_t ResolveLocalName(TextView host, std::vector<NetworkAddress>* addresses) override;
+  std::int32_t BeginNameLookup(TextView host, NativeHandle* lookup) override;
+  std::int32_t PollNameLookup(NativeHandle lookup, std::vector<NetworkAddress>* addresses) override;
+  void EndNameLookup(NativeHandle lookup) override;
+  std::int32_t BeginConnect(const NetworkAddress& address, std::uint16_t port, NativeHandle* socket) override;
+  std::int32_t PollConnect(NativeHandle socket) override;
+  void CloseSocket(NativeHandle socket) override;
 
   // --- shared by the parts of the simulation ---------------------------
   NativeHandle NewHandle();
