@@ -51,6 +51,7 @@ korvane_scenario_program(korvane_e2e_scenarios EXE "$<TARGET_FILE:korvane>" SOUR
   win/e2e/buttons_scenario_win_test.cpp
   win/e2e/repair_scenario_win_test.cpp
   win/e2e/repair_failure_scenario_win_test.cpp
+  win/e2e/repair_verdict_scenario_win_test.cpp
   win/e2e/repair_safety_scenario_win_test.cpp
   win/e2e/dependents_scenario_win_test.cpp
 )

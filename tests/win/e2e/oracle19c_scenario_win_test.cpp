@@ -58,6 +58,7 @@ TEST_F(Oracle19c, ShowsTheServicesItFoundAndRepairsTheFilesInTnsAdmin) {
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
   EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
   EXPECT_TRUE(IsOneRestart(trail.PathOf(demo::kDatabase))) << ::testing::PrintToString(trail.PathOf(demo::kDatabase));
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
   for (int which : {demo::kListener, demo::kDatabase}) {
     SCOPED_TRACE(Name(which));
