@@ -156,12 +156,16 @@ TEST_F(Repair, TheRoadOfOneRepair) {
   const ULONGLONG databaseRan = watch.FirstSeenAt(demo::kDatabase, SERVICE_RUNNING, warned);
   const std::vector<ULONGLONG> accepted = LoggedAt("Connection accepted from", warned);
   ASSERT_FALSE(accepted.empty()) << "the tool connected to NEWPC:1521 before its verdict";
-  ULONGLONG last = std::max({listenerRan + 3000, databaseRan, accepted.back()});
+  const ULONGLONG last = std::max({listenerRan + 3000, databaseRan, accepted.back()});
   EXPECT_GT(listenerRan, 0u);
   EXPECT_GT(databaseRan, 0u);
   const long long latency = static_cast<long long>(boxAt) - static_cast<long long>(last);
-  std::printf("verdict-latency %lld ms (listener running at +%llu ms, database at +%llu ms, connection at +%llu ms)\n",
-              latency, listenerRan - warned, databaseRan - warned, accepted.back() - warned);
+  // After the warning was answered: when the listener ran, ran for 3 s,
+  // the database ran, and the tool's connection was accepted.
+  std::printf("verdict-latency %lld ms (after the warning: listener running %llu ms, for 3 s %llu ms, database "
+              "running %llu ms, connection accepted %llu ms, verdict %llu ms)\n",
+              latency, listenerRan - warned, listenerRan + 3000 - warned, databaseRan - warned,
+              accepted.back() - warned, boxAt - warned);
   RecordProperty("verdict_latency_ms", std::to_string(latency));
   const gui::MessageBoxView verdict = tool.WaitForBox();
   EXPECT_TRUE(gui::TakeScreenshot("repair-verdict", gui::OuterRect(verdict.box), 16, 60000));
