@@ -136,7 +136,9 @@ std::int32_t Win32Platform::PollNameLookup(NativeHandle handle, std::vector<Netw
   if (overlappedResult == nullptr || lookup == nullptr) return WSAEINVAL;
   const INT error = overlappedResult(&lookup->overlapped);
   if (error != NO_ERROR) return error;
-  for (const ADDRINFOEXW* entry = lookup->result; entry != nullptr; entry = entry->ai_next)
+  // MinGW declares ai_next with another spelling of the same structure.
+  for (const ADDRINFOEXW* entry = lookup->result; entry != nullptr;
+       entry = reinterpret_cast<const ADDRINFOEXW*>(entry->ai_next))
     AddAddress(entry->ai_addr, entry->ai_addrlen, addresses);
   return addresses->empty() ? WSAHOST_NOT_FOUND : 0;
 }
