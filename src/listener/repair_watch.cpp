@@ -273,6 +273,15 @@ Verdict WatchVerdict() {
   for (const Probe& probe : watch.probes) findings.addresses.push_back(probe.checked);
   findings.databaseService = watch.database.name;
   findings.database = watch.database.outcome;
+  // Good only if still so now, on the tick the addresses have been checked.
+  if (findings.database == ServiceOutcome::Good && watch.database.state != kServiceRunning)
+    findings.database = ServiceOutcome::StoppedAfterStart;
+  if (findings.listener == ServiceOutcome::Good && watch.listener.state == kServiceStopped) {
+    // It went down while its addresses were checked: they were refused for that.
+    findings.listener = ServiceOutcome::StoppedAfterStart;
+    for (CheckedAddress& checked : findings.addresses)
+      if (checked.outcome == AddressOutcome::Unreachable) checked.outcome = AddressOutcome::Free;
+  }
   if (findings.listener != ServiceOutcome::Good) {
     const Text listenerName = ListenerNameOf(listenerServiceName);
     findings.listenerLog = NewerListenerLog(ListenerLogCandidates(

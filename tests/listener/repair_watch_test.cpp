@@ -137,6 +137,14 @@ TEST(RepairWatch, GivesOneVerdictWhenAllIsDecided) {
        nullptr,
        {Failure({"监听服务在运行，但NEWPC:1521无法连接（错误10060）。"})},
        {kAnswerOk}},
+      {"the listener stops while its address is checked: no line says it runs",
+       [](WatchWorld& w) {
+         w.windows.serviceManager.Service(kListener).runsForMs = 3500;
+         w.windows.network.SetEndpoint(kNewpcAddress, 1521, {SimEndpoint::NeverAnswers, 0});
+       },
+       nullptr,
+       {Failure({"监听服务" + kListener + "启动后又停止了。"})},
+       {kAnswerOk}},
       {"a database that never starts",
        [](WatchWorld& w) { w.windows.serviceManager.Service(kDatabase).startDelay = kSimForever; },
        nullptr,
