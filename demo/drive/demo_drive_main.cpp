@@ -6,7 +6,8 @@
 // entries of both configuration files before and after, and what the
 // backup folder then holds.
 // Screenshots of the main window (the listener stopped before the repair),
-// of the repair's warning and of the verdict over the window go to
+// of the repair's warning, of the verdict over the window and of the window
+// after it go to
 // KORVANE_SCREENSHOT_DIR (scripts/wine-gui.sh answers them).
 //
 //   korvane_demo_drive <korvane.exe> [<layout>]
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
   gui::TakeScreenshot("demo-verdict", both, 16, 60000);
   if (!tool.Answer(verdict, IDOK)) return Fail("the verdict does not close");
   Print("== status after the repair\r\n" + tool.Status());
+  gui::TakeScreenshot("demo-after-repair", gui::OuterRect(tool.Window()), 16, 60000);
   PrintHostEntries("after the repair");
   Print("== backup folder " + runFolder + "\\Oracle配置备份\r\n" + Listing(runFolder + "\\Oracle配置备份"));
   DWORD exitCode = 1;
