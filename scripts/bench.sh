@@ -2,7 +2,7 @@
 # Benchmark, not a test: korvane.exe beside a bare Win32 window that makes
 # the same four service queries every 100 ms and writes an edit box
 # (tests/win/e2e/bare_window.cpp), measured in the same run, on the demo
-# machine (all four services present and running), under Wine on a private
+# machine (all four services present; the listener stopped on OLDPC, as before a repair), under Wine on a private
 # Xvfb screen. Prints a table; judges nothing but says which target is met.
 #
 #   scripts/bench.sh [wine build dir] [shipped build dir]
