@@ -18,17 +18,20 @@
 
 namespace {
 
-// In ticks of 时钟2, 100 ms each.
-constexpr std::int32_t kSteadyTicks = 30;    // a listener still running 3 s later stays up
-constexpr std::int32_t kStartTicks = 1200;   // 120 s to come up
-constexpr std::int32_t kConnectTicks = 50;   // 5 s for a connection to be accepted
-constexpr std::int32_t kLookupTicks = 600;   // 60 s for DNS: longer than Windows' own retries
+// Elapsed time in milliseconds of Windows' monotonic clock, not ticks of
+// 时钟2: a tick comes late when the machine is busy, and the limits are
+// the administrator's seconds.
+constexpr std::uint64_t kSteadyMs = 3000;    // a listener still running 3 s later stays up
+constexpr std::uint64_t kStartMs = 120000;   // 120 s to come up
+constexpr std::uint64_t kConnectMs = 5000;   // 5 s for a connection to be accepted
+constexpr std::uint64_t kLookupMs = 60000;   // 60 s for DNS: longer than Windows' own retries
 
 struct WatchedService {
   Text name;
-  bool startMade = false;     // handed to Windows
-  std::int32_t ticks = 0;     // since its start was made (before that: since the watch began)
-  std::int32_t runningSince = -1;
+  bool startMade = false;      // handed to Windows
+  std::uint64_t sinceMs = 0;   // when its start was made (before that: when the watch began)
+  bool seenRunning = false;    // on every look since runningSinceMs
+  std::uint64_t runningSinceMs = 0;
   bool decided = false;
   ServiceOutcome outcome = ServiceOutcome::Good;
   ServiceState state = 0;     // as last reported
@@ -37,7 +40,7 @@ struct WatchedService {
 struct Connection {
   NativeHandle socket = 0;
   bool open = false;
-  std::int32_t ticks = 0;
+  std::uint64_t begunMs = 0;
   std::int32_t error = 0;
 };
 
@@ -48,12 +51,13 @@ struct Probe {
   CheckedAddress checked;
   ProbeStage stage = ProbeStage::Lookup;
   NativeHandle lookup = 0;  // a background lookup still running
-  std::int32_t lookupTicks = 0;
+  std::uint64_t lookupBegunMs = 0;
   std::vector<Connection> connections;
 };
 
 struct Watch {
   bool running = false;
+  std::uint64_t nowMs = 0;  // the clock at this tick: every limit of the tick is measured from it
   bool filesChanged = true;
   Text listenerOra;
   Text hostName;
@@ -78,41 +82,46 @@ WatchedService Watched(TextView name) {
   WatchedService service;
   service.name = Text(name);
   service.startMade = !StartStillOwed(name);
+  service.sinceMs = watch.nowMs;
   return service;
 }
+
+bool Elapsed(std::uint64_t sinceMs, std::uint64_t limitMs) { return watch.nowMs - sinceMs >= limitMs; }
 
 void Decide(WatchedService& service, ServiceOutcome outcome) {
   service.decided = true;
   service.outcome = outcome;
 }
 
-// One tick of a service: `steadyTicks` is how long it must keep running.
-void Follow(WatchedService& service, std::int32_t steadyTicks) {
+// One look at a service: `steadyMs` is how long it must keep running.
+void Follow(WatchedService& service, std::uint64_t steadyMs) {
   if (!service.startMade && !StartStillOwed(service.name)) {
     service.startMade = true;
-    service.ticks = 0;
+    service.sinceMs = watch.nowMs;
   }
-  ++service.ticks;
   service.state = QueryServiceState(service.name);
   if (service.decided) {
     // A database that was up may stop again before the verdict.
-    if (service.outcome == ServiceOutcome::Good && service.state == kServiceStopped && steadyTicks == 0)
+    if (service.outcome == ServiceOutcome::Good && service.state == kServiceStopped && steadyMs == 0)
       Decide(service, ServiceOutcome::StoppedAfterStart);
     return;
   }
   if (!service.startMade) {
-    if (service.ticks >= kStartTicks) Decide(service, ServiceOutcome::NotStartedInTime);
+    if (Elapsed(service.sinceMs, kStartMs)) Decide(service, ServiceOutcome::NotStartedInTime);
     return;
   }
   if (service.state == kServiceRunning) {
-    if (service.runningSince < 0) service.runningSince = service.ticks;
-    if (service.ticks - service.runningSince >= steadyTicks) Decide(service, ServiceOutcome::Good);
+    if (!service.seenRunning) {
+      service.seenRunning = true;
+      service.runningSinceMs = watch.nowMs;
+    }
+    if (Elapsed(service.runningSinceMs, steadyMs)) Decide(service, ServiceOutcome::Good);
     return;
   }
-  service.runningSince = -1;
+  service.seenRunning = false;
   if (service.state == kServiceStopped)
     Decide(service, ServiceOutcome::StoppedAfterStart);
-  else if (service.ticks >= kStartTicks)
+  else if (Elapsed(service.sinceMs, kStartMs))
     Decide(service, ServiceOutcome::NotStartedInTime);
 }
 
@@ -164,6 +173,7 @@ void Connect(Probe& probe, const std::vector<NetworkAddress>& resolved) {
     Connection connection;
     connection.error = Sys().BeginConnect(address.bytes, probe.checked.address.port, &connection.socket);
     connection.open = connection.error == 0;
+    connection.begunMs = watch.nowMs;
     probe.connections.push_back(connection);
   }
 }
@@ -188,6 +198,7 @@ void BeginProbe(Probe& probe) {
     return Connect(probe, resolved);
   }
   const std::int32_t error = Sys().BeginNameLookup(host, &probe.lookup);
+  probe.lookupBegunMs = watch.nowMs;
   if (error == kLookupNotInBackground) return Finish(probe, AddressOutcome::NotChecked);
   if (error != 0) {
     probe.lookup = 0;
@@ -199,7 +210,7 @@ void PollLookup(Probe& probe) {
   std::vector<NetworkAddress> resolved;
   const std::int32_t error = Sys().PollNameLookup(probe.lookup, &resolved);
   if (error == kWsaInProgress) {
-    if (++probe.lookupTicks >= kLookupTicks) Finish(probe, AddressOutcome::NotResolved);
+    if (Elapsed(probe.lookupBegunMs, kLookupMs)) Finish(probe, AddressOutcome::NotResolved);
     return;
   }
   EndLookup(probe);
@@ -216,7 +227,7 @@ void PollConnects(Probe& probe) {
       // Taken: the address listens. Closed at once, nothing sent.
       return Finish(probe, watch.listenerDown ? AddressOutcome::HeldByOther : AddressOutcome::Reachable);
     }
-    if (result == kWsaInProgress && ++connection.ticks < kConnectTicks) {
+    if (result == kWsaInProgress && !Elapsed(connection.begunMs, kConnectMs)) {
       anyOpen = true;
       continue;
     }
@@ -293,7 +304,8 @@ Verdict WatchVerdict() {
 
 void WatchTick() {
   if (!watch.running) return;
-  Follow(watch.listener, kSteadyTicks);
+  watch.nowMs = Sys().MonotonicMilliseconds();
+  Follow(watch.listener, kSteadyMs);
   Follow(watch.database, 0);
   if (!watch.probesBegun && watch.listener.decided) {
     if (watch.listener.outcome == ServiceOutcome::Good) {
@@ -321,6 +333,7 @@ void StartRepairWatch(bool filesChanged, TextView listenerOra) {
   watch.running = true;
   watch.filesChanged = filesChanged;
   watch.listenerOra = Text(listenerOra);
+  watch.nowMs = Sys().MonotonicMilliseconds();
   // Also starts Windows Sockets, which the lookups and connects need.
   watch.hostName = GetHostName();
   watch.listener = Watched(listenerServiceName);

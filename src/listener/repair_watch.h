@@ -22,10 +22,12 @@
 //   runs on, when the repair did not stop it) and still runs when the
 //   addresses have been checked.
 //
-// Time is counted in ticks of 时钟2 (100 ms; longer when the GUI thread was
-// busy, which only makes the watch wait longer). The verdict is shown on the
-// tick on which the last condition is decided, unless a box of the tool is
-// open: then on the first tick after it has closed.
+// The ticks of 时钟2 (every 100 ms, later when the machine is busy) are the
+// moments the watch looks; its limits are elapsed time by Windows'
+// monotonic clock, so a busy machine's late ticks do not stretch them. The
+// verdict is shown on the tick on which the last condition is decided,
+// unless a box of the tool is open: then on the first tick after it has
+// closed.
 #pragma once
 
 #include "runtime/text.h"

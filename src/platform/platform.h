@@ -195,6 +195,9 @@ class Platform {
   // GetLocalTime: the local date and time now. It may go back (the clock set
   // by hand, a snapshot restored).
   virtual CalendarTime LocalTimeNow() = 0;
+  // GetTickCount64: milliseconds since Windows started. Never goes back and
+  // is not moved by setting the clock: what elapsed time is measured with.
+  virtual std::uint64_t MonotonicMilliseconds() = 0;
 
   // --- services, called directly -----------------------------------------
   // EnumDependentServicesA(service, state, ...): the names of the services

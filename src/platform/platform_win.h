@@ -55,6 +55,7 @@ class Win32Platform : public Platform {
   std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) override;
   std::int32_t RemoveFolder(TextView path) override;
   CalendarTime LocalTimeNow() override;
+  std::uint64_t MonotonicMilliseconds() override;
 
   std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state, std::vector<Text>* names) override;
   std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) override;

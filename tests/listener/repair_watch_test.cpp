@@ -1,5 +1,5 @@
 // The watch of a repair and its verdict, over the simulated Windows and its
-// network, in which 100 ms pass per tick of 时钟2.
+// network, in which 100 ms pass per tick of 时钟2 unless a case says more.
 #include "listener/repair_watch.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +46,11 @@ struct WatchWorld : RepairWorld {
     windows.network.SetEndpoint(kNewpcAddress, 1521, {SimEndpoint::Accepts, 0});
   }
 
-  // `periods` times: 100 ms pass, then 时钟2 ticks if it runs; `at` is
-  // called before the tick of its period.
-  void Run(int periods, const std::function<void(int)>& at = nullptr) {
+  // `periods` times: `msPerTick` pass, then 时钟2 ticks if it runs; `at`
+  // is called before the tick of its period.
+  void Run(int periods, const std::function<void(int)>& at = nullptr, int msPerTick = 100) {
     for (int period = 1; period <= periods; ++period) {
-      windows.serviceManager.AdvanceTime(100);
+      windows.serviceManager.AdvanceTime(msPerTick);
       if (at) at(period);
       if (ui.clock2.running) StartDatabaseWhenStopped();
     }
@@ -68,6 +68,10 @@ struct WatchWorld : RepairWorld {
 
 const std::vector<std::string> kRepairBoxes = {kAsk, kBackedUp, kWarning};
 
+// With ticks of 250 ms: the listener, started as the watch begins, runs
+// 300 ms later and is seen so on the second tick; 3 s on, it is steady.
+constexpr int kListenerSteadyMs = 2 * 250 + 3000;
+
 struct WatchCase {
   const char* name;
   std::function<void(WatchWorld&)> setUp;
@@ -75,6 +79,11 @@ struct WatchCase {
   std::function<void(WatchWorld&, int)> during;
   std::vector<std::string> afterRepair;  // every box after the repair's own
   std::initializer_list<std::int32_t> laterAnswers;
+  // A busy machine's late ticks: the limits stay seconds all the same.
+  int msPerTick = 100;
+  // When set, the first box after the repair's appears this long after the
+  // watch began, at most one tick later.
+  int verdictAfterMs = -1;
 };
 
 TEST(RepairWatch, GivesOneVerdictWhenAllIsDecided) {
@@ -172,6 +181,33 @@ TEST(RepairWatch, GivesOneVerdictWhenAllIsDecided) {
        pressAt(20, RepairListener),
        {kAsk, Success("修复完成", "NEWPC:1521")},
        {kAnswerCancel, kAnswerOk}},
+      {"ticks of 250 ms: the listener never starts, given up after 120 s",
+       [](WatchWorld& w) { w.windows.serviceManager.Service(kListener).startDelay = kSimForever; },
+       nullptr,
+       {Failure({"监听服务" + kListener + "在120秒内没有启动。"})},
+       {kAnswerOk},
+       250,
+       120000},
+      {"ticks of 250 ms: a listener that runs 5 s is steady after 3 s",
+       [](WatchWorld& w) { w.windows.serviceManager.Service(kListener).runsForMs = 5000; },
+       nullptr,
+       {Success("修复完成", "NEWPC:1521")},
+       {kAnswerOk},
+       250},
+      {"ticks of 250 ms: an address that never answers is given up after 5 s",
+       [](WatchWorld& w) { w.windows.network.SetEndpoint(kNewpcAddress, 1521, {SimEndpoint::NeverAnswers, 0}); },
+       nullptr,
+       {Failure({"监听服务在运行，但NEWPC:1521无法连接（错误10060）。"})},
+       {kAnswerOk},
+       250,
+       kListenerSteadyMs + 5000},
+      {"ticks of 250 ms: a second host DNS never answers is given up after 60 s",
+       [](WatchWorld& w) { w.windows.network.SetName("GHOST", {SimLookup::NeverAnswers, {}, 0}); },
+       nullptr,
+       {Failure({"GHOST无法解析。"})},
+       {kAnswerOk},
+       250,
+       kListenerSteadyMs + 60000},
   };
   for (const WatchCase& c : cases) {
     const std::string listenerOra = std::string(c.name).find("second host") != std::string::npos
@@ -181,10 +217,22 @@ TEST(RepairWatch, GivesOneVerdictWhenAllIsDecided) {
     if (c.setUp) c.setUp(world);
     world.Repair();
     ASSERT_EQ(Shown(world.ui), kRepairBoxes) << c.name;
+    const std::uint64_t watchBegan = world.windows.tickCountMs;
+    std::uint64_t firstBoxAt = 0;
+    world.ui.whileMessageOpen = [&] {
+      if (firstBoxAt == 0) firstBoxAt = world.windows.tickCountMs;
+    };
     world.ui.QueueAnswers(c.laterAnswers);
-    world.Run(1500, [&](int period) {
-      if (c.during) c.during(world, period);
-    });
+    world.Run(
+        1500,
+        [&](int period) {
+          if (c.during) c.during(world, period);
+        },
+        c.msPerTick);
+    if (c.verdictAfterMs >= 0) {
+      EXPECT_GE(firstBoxAt, watchBegan + c.verdictAfterMs) << c.name;
+      EXPECT_LT(firstBoxAt, watchBegan + c.verdictAfterMs + c.msPerTick) << c.name;
+    }
 
     std::vector<std::string> expected = kRepairBoxes;
     expected.insert(expected.end(), c.afterRepair.begin(), c.afterRepair.end());

@@ -16,9 +16,8 @@ void SimulatedNetwork::SetEndpoint(const std::string& address, std::uint16_t por
   endpoints_[AddressText(AddressOf(address)) + " " + std::to_string(port)] = how;
 }
 
-void SimulatedNetwork::AdvanceTime(int ms) {
-  for (auto& [handle, lookup] : openLookups_) lookup.msRunning += ms;
-  for (auto& [handle, socket] : openSockets_) socket.msRunning += ms;
+std::uint64_t SimulatedNetwork::MsRunning(const Running& running) const {
+  return windows_.tickCountMs - running.begunMs;
 }
 
 std::string SimulatedNetwork::AddressText(const NetworkAddress& address) {
@@ -67,7 +66,7 @@ std::int32_t SimulatedNetwork::BeginNameLookup(TextView host, NativeHandle* look
   const auto found = names.find(FoldCase(std::string(host)));
   if (found != names.end() && found->second.outcome == SimLookup::NotInBackground) return kLookupNotInBackground;
   *lookup = ++next_;
-  openLookups_[*lookup] = {FoldCase(std::string(host)), 0};
+  openLookups_[*lookup] = {FoldCase(std::string(host)), windows_.tickCountMs};
   return 0;
 }
 
@@ -81,7 +80,7 @@ std::int32_t SimulatedNetwork::PollNameLookup(NativeHandle lookup, std::vector<N
   const auto found = names.find(open->second.key);
   if (found == names.end()) return kWsaHostNotFound;
   const SimulatedName& name = found->second;
-  if (name.outcome == SimLookup::NeverAnswers || open->second.msRunning < name.delayMs) return kWsaInProgress;
+  if (name.outcome == SimLookup::NeverAnswers || MsRunning(open->second) < static_cast<std::uint64_t>(name.delayMs)) return kWsaInProgress;
   return Addresses(name, addresses);
 }
 
@@ -94,7 +93,7 @@ std::int32_t SimulatedNetwork::BeginConnect(const NetworkAddress& address, std::
   windows_.Log("connect " + key);
   connects.push_back(key);
   *socket = ++next_;
-  openSockets_[*socket] = {key, 0};
+  openSockets_[*socket] = {key, windows_.tickCountMs};
   return 0;
 }
 
@@ -106,7 +105,7 @@ std::int32_t SimulatedNetwork::PollConnect(NativeHandle socket) {
   }
   const auto found = endpoints_.find(open->second.key);
   const SimulatedEndpoint endpoint = found == endpoints_.end() ? SimulatedEndpoint{} : found->second;
-  if (endpoint.outcome == SimEndpoint::NeverAnswers || open->second.msRunning < endpoint.delayMs) return kWsaInProgress;
+  if (endpoint.outcome == SimEndpoint::NeverAnswers || MsRunning(open->second) < static_cast<std::uint64_t>(endpoint.delayMs)) return kWsaInProgress;
   return endpoint.outcome == SimEndpoint::Accepts ? 0 : kWsaConnectRefused;
 }
 

@@ -2,9 +2,10 @@
 // resolves to which addresses and after how long, and which address and
 // port accepts, refuses or never answers, and after how long.
 //
-// Time moves with the service manager's (SimulatedServiceManager::
-// AdvanceTime), so a test that lets 100 ms pass per tick of 时钟2 moves
-// both. Addresses are written as text ("127.0.0.1", "::1").
+// Its time is the simulated Windows' one clock (GetTickCount64), which
+// SimulatedServiceManager::AdvanceTime moves: a lookup or connect has run
+// for as long as that clock moved since it began. Addresses are written as
+// text ("127.0.0.1", "::1").
 //
 // It fails loudly on what a well-behaved caller never does: polling or
 // ending a lookup or socket it did not give out or already ended, and, when
@@ -61,8 +62,6 @@ class SimulatedNetwork {
   std::vector<std::string> connects;       // "address port", in order
   int bytesSent = 0;                       // always 0: nothing is ever sent
 
-  void AdvanceTime(int ms);
-
   // --- the Windows functions -------------------------------------------
   std::int32_t ResolveLocalName(TextView host, std::vector<NetworkAddress>* addresses);
   std::int32_t BeginNameLookup(TextView host, NativeHandle* lookup);
@@ -79,8 +78,10 @@ class SimulatedNetwork {
  private:
   struct Running {
     std::string key;  // the name, or the endpoint
-    int msRunning = 0;
+    std::uint64_t begunMs = 0;  // the clock when it began
   };
+  // How long it has run, by the simulated Windows' clock.
+  std::uint64_t MsRunning(const Running& running) const;
   std::int32_t Addresses(const SimulatedName& name, std::vector<NetworkAddress>* addresses) const;
 
   SimulatedWindows& windows_;

@@ -135,7 +135,7 @@ void SimulatedServiceManager::Fail(std::uint32_t error) {
 }
 
 void SimulatedServiceManager::AdvanceTime(int ms) {
-  windows_.network.AdvanceTime(ms);
+  windows_.tickCountMs += static_cast<std::uint64_t>(ms);
   for (auto& [name, service] : services_) {
     service.msInState = std::min(service.msInState + ms, kSimForever);
     const int delay =

@@ -79,8 +79,9 @@ class SimulatedServiceManager {
   std::int32_t StateOf(const std::string& name) { return Service(name).state; }
   // `dependent` needs `on` running (sc config dependent depend= on).
   void AddDependency(const std::string& dependent, const std::string& on);
-  // Lets `ms` milliseconds pass: pending states that have lasted their
-  // delay end.
+  // Lets `ms` milliseconds pass on the simulated Windows' clock (its
+  // tickCountMs, which the network follows): pending states that have
+  // lasted their delay end.
   void AdvanceTime(int ms);
   // Requests that reached any service: starts and accepted controls.
   int RequestsMade() const;

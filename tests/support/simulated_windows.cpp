@@ -275,6 +275,11 @@ CalendarTime SimulatedWindows::LocalTimeNow() {
   return localTime;
 }
 
+std::uint64_t SimulatedWindows::MonotonicMilliseconds() {
+  Log("GetTickCount64");
+  return tickCountMs;
+}
+
 // --- registry --------------------------------------------------------------
 
 std::string SimulatedWindows::RegistryKeyName(std::uint32_t root, const std::string& key) {

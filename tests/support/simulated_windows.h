@@ -71,6 +71,11 @@ class SimulatedWindows : public Platform {
   // What GetLocalTime gives, and the time files are written at. It moves
   // only when a test moves it.
   CalendarTime localTime{2026, 12, 12, 16, 30, 45};
+  // What GetTickCount64 gives: the one clock of the simulation's elapsed
+  // time. SimulatedServiceManager::AdvanceTime moves it, and the services
+  // and the network follow it. Far from 0, as on a server that has run a
+  // while.
+  std::uint64_t tickCountMs = 86'400'000;
 
   // Registry: root HKEY value, key path, value name.
   void SetRegistryValue(std::uint32_t root, const std::string& key, const std::string& name, std::uint32_t type,
@@ -162,6 +167,7 @@ class SimulatedWindows : public Platform {
   std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) override;
   std::int32_t RemoveFolder(TextView path) override;
   CalendarTime LocalTimeNow() override;
+  std::uint64_t MonotonicMilliseconds() override;
 
   std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
                                           std::vector<Text>* names) override;
