@@ -2,7 +2,7 @@
 # Benchmark, not a test: korvane.exe beside a bare Win32 window that makes
 # the same four service queries every 100 ms and writes an edit box
 # (tests/win/e2e/bare_window.cpp), measured in the same run, on the demo
-# machine (all four services present and running), under Wine on a private
+# machine (all four services present; the listener stopped on OLDPC, as before a repair), under Wine on a private
 # Xvfb screen. Prints a table; judges nothing but says which target is met.
 #
 #   scripts/bench.sh [wine build dir] [shipped build dir]
@@ -26,6 +26,7 @@
 #   KORVANE_BENCH_IDLE_ROUNDS   idle measurements per program, alternating
 #                               (default 2; the table shows their mean)
 #   KORVANE_WINEPREFIX          prefix (default build/bench-prefix; remade)
+#   KORVANE_BENCH_VERDICT_ROUNDS  repairs timed for the verdict (default 5)
 #
 # Start-up: from just before CreateProcess to the first top-level window on
 # screen, and to the main window (korvane.exe shows its start-up notice
@@ -34,6 +35,13 @@
 # program's own process over the idle time, as a share of one core; the
 # wineserver and services.exe, which answer the queries of both, are shown
 # apart. Peak working set: VmHWM of the program's process at the end.
+#
+# The repair's verdict: the repair scenario (Repair.TheRoadOfOneRepair of
+# korvane_e2e_scenarios, on its own throw-away screen and prefix) repeated,
+# each time from the last of the watch's conditions holding (the listener
+# running for 3 s, its address accepting a connection, the database
+# running; as the listener stand-in's log and a watch of the services beside
+# the tool saw them) to the verdict box on screen; the goal is under 0.3 s.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -46,8 +54,14 @@ if [ "${1:-}" = --files ]; then
   bench_files "${2:-5}"
   exit 0
 fi
-bench_files 5
-echo
+# The Wine part runs on a computer of its own called NEWPC with only a
+# private network (scripts/newpc-loopback.sh): the demo machine's listener
+# stand-in resolves the hosts of its files there, never through DNS.
+if [ -z "${KORVANE_BENCH_NEWPC:-}" ]; then
+  bench_files 5
+  echo
+  KORVANE_BENCH_NEWPC=1 exec bash "$root/scripts/newpc-loopback.sh" bash "$0" "$@"
+fi
 wine_build=$(cd "${1:-$root/build/wine}" && pwd)
 shipped_build=$(cd "${2:-$root/build/windows}" && pwd)
 idle=${KORVANE_BENCH_IDLE_SECONDS:-30}
@@ -199,4 +213,15 @@ BEGIN {
   printf "%-44s %8.1f MiB %8.1f MiB  <= bare + 4 MiB: %+.1f MiB, %s\n", "peak working set", pb / 1024, pt / 1024, diff, verdict(diff <= 4)
   printf "%-44s %12s %12d  <= 256 KiB (262144): %s\n", "korvane.exe size, shipped 32-bit, bytes", "", s32, verdict(s32 <= 262144)
   printf "%-44s %12d %12d  < 1.5 MB: %s\n", "size of the 64-bit build run here, bytes", sb, s64, verdict(s64 < 1500000)
+}'
+
+echo
+verdict_rounds=${KORVANE_BENCH_VERDICT_ROUNDS:-5}
+echo "== the repair's verdict, $verdict_rounds repairs (ms from the last condition holding to the box)"
+KORVANE_SCREENSHOT_DIR=$run/shots bash "$root/scripts/wine-gui.sh" "$wine_build/tests/korvane_e2e_scenarios.exe" \
+  --gtest_filter=Repair.TheRoadOfOneRepair --gtest_repeat="$verdict_rounds" >"$run/verdict.out" 2>&1 || true
+grep '^verdict-latency' "$run/verdict.out" || { tail -n 30 "$run/verdict.out" >&2; echo "no verdict measured" >&2; exit 1; }
+awk '/^verdict-latency/ { print $2 }' "$run/verdict.out" | sort -n | awk '{ v[NR] = $1 } END {
+  med = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+  printf "%-44s %12s %12d  < 300 ms: %s (worst %d ms)\n", "verdict after the last condition, ms (median)", "", med, (v[NR] < 300 ? "met" : "NOT met"), v[NR]
 }'

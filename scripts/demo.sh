@@ -29,10 +29,13 @@
 # With a display ($DISPLAY set) the real korvane.exe opens there, on the
 # demo machine, with the host name NEWPC: answer its start-up notice, watch
 # the four services, press the buttons or "修复监听 启动Oracle服务".
+# Before the repair the listener is stopped: it started on files naming
+# OLDPC, which does not resolve, and stopped again, as TNSLSNR does.
 # Without a display it runs on a private Xvfb screen on a throw-away copy of
 # the demo machine and drives one repair itself: it prints the status text
-# before and after, every message box, the host entries of both files, and
-# saves screenshots under the build folder (screenshots/demo-*.png).
+# before and after, every message box (the repair's verdict last), the host
+# entries of both files, and saves screenshots under the build folder
+# (screenshots/demo-*.png: the window before, the warning, the verdict).
 #
 # Installs what is missing first (scripts/bootstrap.sh) and builds the 64-bit
 # Wine build (preset `wine`, build/wine, or the build dir given) of the tool
@@ -75,20 +78,30 @@ if [ $# -gt 1 ]; then
   echo "$usage" >&2
   exit 2
 fi
-bash scripts/bootstrap.sh
+if [ -z "${KORVANE_DEMO_BUILT:-}" ]; then
+  bash scripts/bootstrap.sh
 
-targets=(korvane korvane_demo_machine korvane_demo_drive)
-if [ $# -ge 1 ]; then
-  build=$1
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DKORVANE_WINE_TESTS=ON -DKORVANE_DEMO=ON >/dev/null
-  cmake --build "$build" -j2 --target "${targets[@]}"
-else
-  build=$root/build/wine
-  cmake --preset wine >/dev/null
-  cmake --build --preset wine --target "${targets[@]}"
+  targets=(korvane korvane_demo_machine korvane_demo_drive)
+  if [ $# -ge 1 ]; then
+    build=$1
+    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DKORVANE_WINE_TESTS=ON -DKORVANE_DEMO=ON >/dev/null
+    cmake --build "$build" -j2 --target "${targets[@]}"
+  else
+    build=$root/build/wine
+    cmake --preset wine >/dev/null
+    cmake --build --preset wine --target "${targets[@]}"
+  fi
+  build=$(cd "$build" && pwd)
+  # The rest runs on a computer of its own called NEWPC whose network is
+  # only a loopback (scripts/newpc-loopback.sh): the listener stand-in
+  # listens where its files say, NEWPC resolves to a 127.x address and OLDPC
+  # to nothing, and no name is asked of a name server. A display reached over
+  # TCP (ssh -X) is not reachable from there; a local one is.
+  KORVANE_DEMO_BUILT=$build KORVANE_DEMO_ENGLISH=$english exec bash scripts/newpc-loopback.sh bash "$0"
 fi
-build=$(cd "$build" && pwd)
+build=$KORVANE_DEMO_BUILT
+english=${KORVANE_DEMO_ENGLISH:-no}
 
 export KORVANE_WINEPREFIX=${KORVANE_WINEPREFIX:-$root/build/demo-prefix}
 layout=${KORVANE_DEMO_LAYOUT:-oracle11g}
@@ -127,7 +140,6 @@ wineserver -w 2>/dev/null || true
 shots=$build/screenshots
 echo "== no display: driving one repair on a private screen (screenshots in $shots)"
 KORVANE_GUI_TEMPLATE=$WINEPREFIX KORVANE_SCREENSHOT_DIR=$shots \
-  unshare --uts bash -c 'hostname NEWPC && exec bash "$@"' - \
   scripts/wine-gui.sh "$build/demo/korvane_demo_drive.exe" "$drive_tool" "$layout" |
   iconv -f GBK -t UTF-8 | tr -d '\r'
 status=${PIPESTATUS[0]}

@@ -2,10 +2,12 @@
 // screen to show the tool on: starts korvane.exe, prints its status text,
 // clicks the repair button, prints and answers each message box with OK,
 // waits until the listener and the database run again (printing the states
-// the status box showed them in) and prints the status text and the host
+// the status box showed them in), prints and answers the repair's verdict and prints the status text and the host
 // entries of both configuration files before and after, and what the
 // backup folder then holds.
-// Screenshots of the main window and of the repair's warning go to
+// Screenshots of the main window (the listener stopped before the repair),
+// of the repair's warning, of the verdict over the window and of the window
+// after it go to
 // KORVANE_SCREENSHOT_DIR (scripts/wine-gui.sh answers them).
 //
 //   korvane_demo_drive <korvane.exe> [<layout>]
@@ -28,6 +30,8 @@
 namespace {
 
 constexpr DWORD kServiceTimeoutMs = 120000;
+// The watch gives the listener and the database two minutes each.
+constexpr DWORD kVerdictTimeoutMs = 150000;
 const char kRepairButton[] = "修复监听 启动Oracle服务";
 const char kWarningCaption[] = "警告";
 
@@ -94,19 +98,26 @@ int main(int argc, char** argv) {
   const std::string exe = english ? std::string(demo::kChineseRunFolder) + "\\korvane.exe" : std::string(argv[1]);
   const std::string runFolder = exe.substr(0, exe.find_last_of('\\'));
 
-  // The services start with the prefix; wait until they all run.
-  for (const char* name : demo::Machine().serviceNames)
-    if (!demo::StartAndWait(name, kServiceTimeoutMs)) return Fail(std::string(name) + " does not run");
-
+  // The services start with the prefix; wait until they run. The listener
+  // does not: its files name a host it cannot listen on, so it stops again.
   const demo::Layout& machine = demo::Machine();
+  const char* listener = machine.serviceNames[demo::kListener];
+  for (const char* name : machine.serviceNames)
+    if (!demo::StartAndWait(name, kServiceTimeoutMs) && name != listener) return Fail(std::string(name) + " does not run");
+  const bool listenerRuns = demo::StateOf(listener) == SERVICE_RUNNING;
+
   e2e::ToolRun tool(exe, machine.serviceNames[demo::kListener], machine.serviceNames[demo::kDatabase],
                     {machine.serviceNames[demo::kSqlServer], machine.serviceNames[demo::kSqlExpress]});
   std::string problem;
   if (!tool.Started() || !tool.OpenMainWindow(&problem)) return Fail("korvane.exe: " + problem);
   e2e::States shown{};
-  if (!gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == e2e::States{4, 4, 4, 4}; }, 60000))
-    return Fail("the status box does not show four running services");
+  const e2e::States before{4, 4, listenerRuns ? 4 : 1, 4};
+  if (!gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == before; }, 60000))
+    return Fail("the status box does not show the services as they are");
   Print("== status before the repair\r\n" + tool.Status());
+  if (!listenerRuns)
+    Print(std::string("  the listener stopped again: TNS-") + std::to_string(demo::ExitCodeOf(listener)) +
+          " (12545: a host it cannot resolve, 12542: an address it cannot listen on)\r\n");
   PrintHostEntries("before the repair");
   gui::TakeScreenshot("demo-main-window", gui::OuterRect(tool.Window()), 16, 60000);
 
@@ -131,7 +142,18 @@ int main(int argc, char** argv) {
     for (int state : trail.PathOf(which)) path += " " + e2e::StateWord(state);
     Print(path + "\r\n");
   }
+  // The verdict comes once the listener has run for a while, its addresses
+  // take connections and the database runs.
+  const gui::MessageBoxView verdict = tool.WaitForBox(kVerdictTimeoutMs);
+  if (verdict.box == nullptr) return Fail("no verdict after the restart");
+  Print("[" + verdict.caption + "] " + verdict.text + "\r\n");
+  RECT both = gui::OuterRect(tool.Window());
+  const RECT box = gui::OuterRect(verdict.box);
+  UnionRect(&both, &both, &box);
+  gui::TakeScreenshot("demo-verdict", both, 16, 60000);
+  if (!tool.Answer(verdict, IDOK)) return Fail("the verdict does not close");
   Print("== status after the repair\r\n" + tool.Status());
+  gui::TakeScreenshot("demo-after-repair", gui::OuterRect(tool.Window()), 16, 60000);
   PrintHostEntries("after the repair");
   Print("== backup folder " + runFolder + "\\Oracle配置备份\r\n" + Listing(runFolder + "\\Oracle配置备份"));
   DWORD exitCode = 1;

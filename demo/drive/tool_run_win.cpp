@@ -184,6 +184,8 @@ bool ToolRun::Close(DWORD timeoutMs, DWORD* exitCode) {
   return process_->WaitForExit(timeoutMs, exitCode);
 }
 
+void ToolRun::PressCloseBox() { gui::Close(window_); }
+
 bool IsOneRestart(const std::vector<int>& path) {
   std::size_t at = !path.empty() && path[0] == SERVICE_RUNNING ? 1 : 0;
   auto next = [&](int state) { return at < path.size() && path[at] == state ? (++at, true) : false; };

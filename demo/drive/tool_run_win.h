@@ -69,6 +69,10 @@ class ToolRun {
 
   // Closes MainWindow as its close box does and waits for the process end.
   bool Close(DWORD timeoutMs, DWORD* exitCode);
+  // Presses the close box and returns: while a start is owed the tool asks
+  // first. Then WaitForExit.
+  void PressCloseBox();
+  bool WaitForExit(DWORD timeoutMs, DWORD* exitCode) { return process_->WaitForExit(timeoutMs, exitCode); }
 
  private:
   std::unique_ptr<gui::Process> process_;

@@ -6,7 +6,8 @@
 //       Server services), puts its listener.ora and tnsnames.ora (naming
 //       the host OLDPC or, laid out as moved, an address, from demo/files)
 //       in place, starts every service that
-//       is not disabled and waits until they run. The service programs are
+//       is not disabled and waits until they run (the listener stops again:
+//       its files name a host it cannot listen on). The service programs are
 //       taken from beside this program.
 //   korvane_demo_machine [--layout <name>] start
 //       starts those services (if they do not run yet) and waits until they
@@ -72,8 +73,14 @@ int Install() {
   demo::ClearLogs();
   if (Start() != 0) return 1;
   std::printf("layout: %s (%s)\n", machine.name, machine.description);
-  std::printf("services: %s, %s, %s, %s (running)\n", machine.serviceNames[0], machine.serviceNames[1],
-              machine.serviceNames[2], machine.serviceNames[3]);
+  std::printf("services: %s, %s, %s (running)\n", machine.serviceNames[0], machine.serviceNames[1],
+              machine.serviceNames[3]);
+  const char* listener = machine.serviceNames[demo::kListener];
+  if (demo::StateOf(listener) == SERVICE_RUNNING)
+    std::printf("listener: %s (running)\n", listener);
+  else
+    std::printf("listener: %s (stopped again, TNS-%lu: its files name a host it cannot listen on)\n", listener,
+                static_cast<unsigned long>(demo::ExitCodeOf(listener)));
   for (const demo::MoreService& more : machine.moreServices)
     std::printf("          %s (%s)\n", more.name, more.startType == SERVICE_DISABLED ? "disabled" : "running");
   std::printf("listener image path: %s\n", machine.listenerImagePath);

@@ -166,10 +166,12 @@ bool StartLayoutServices(DWORD timeoutMs, std::string* error) {
     bool disabled = false;
     for (const MoreService& more : Machine().moreServices)
       disabled = disabled || (std::string(more.name) == name && more.startType == SERVICE_DISABLED);
-    if (!disabled && !StartAndWait(name, timeoutMs)) {
-      if (error != nullptr) *error = std::string(name) + " did not start";
-      return false;
-    }
+    if (disabled || StartAndWait(name, timeoutMs)) continue;
+    // The listener stops again when its files name a host it cannot listen
+    // on, as on the server before the repair: that is the machine's state.
+    if (name == std::string(Machine().serviceNames[kListener]) && ExitCodeOf(name) != 0) continue;
+    if (error != nullptr) *error = std::string(name) + " did not start";
+    return false;
   }
   return true;
 }
@@ -262,7 +264,27 @@ bool StartAndWait(const char* name, DWORD timeoutMs) {
   if (service.get() == nullptr) return false;
   if (StartServiceA(service.get(), 0, nullptr) == FALSE && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING)
     return false;
-  return WaitForState(name, SERVICE_RUNNING, timeoutMs);
+  // A service that stops again on its way (the listener that cannot listen)
+  // is not waited for: stopped once it was seen starting, or still stopped
+  // after two seconds.
+  const DWORD begin = GetTickCount();
+  bool seenStarting = false;
+  for (;;) {
+    const DWORD state = StateOf(name);
+    if (state == SERVICE_RUNNING) return true;
+    if (state != SERVICE_STOPPED) seenStarting = true;
+    const DWORD waited = GetTickCount() - begin;
+    if (state == SERVICE_STOPPED && (seenStarting || waited >= 2000)) return false;
+    if (waited >= timeoutMs) return false;
+    Sleep(20);
+  }
+}
+
+DWORD ExitCodeOf(const char* name) {
+  Service service(name);
+  SERVICE_STATUS status{};
+  if (service.get() == nullptr || QueryServiceStatus(service.get(), &status) == FALSE) return 0;
+  return status.dwWin32ExitCode == ERROR_SERVICE_SPECIFIC_ERROR ? status.dwServiceSpecificExitCode : 0;
 }
 
 bool StopAndWait(const char* name, DWORD timeoutMs) {

@@ -124,14 +124,21 @@ bool RemoveService(const char* name);
 // Every service of the layout in use: the four, then the further ones.
 std::vector<const char*> LayoutServices();
 // Starts every service of the layout that is not disabled and waits up to
-// `timeoutMs` for each to run. False, naming it in `error`, when one does not.
+// `timeoutMs` for each to run. False, naming it in `error`, when one does
+// not; but for the listener when it ends with an exit code of its own (its
+// files name a host it cannot listen on, as before the repair).
 bool StartLayoutServices(DWORD timeoutMs, std::string* error);
 
 // The service manager's state of the service (SERVICE_STOPPED ...), 0 when
 // it does not exist (or the manager fails five times in a row).
 DWORD StateOf(const char* name);
 // Requests and waits up to `timeoutMs` for `state`. True when reached.
+// StartAndWait gives up as soon as the service has stopped again.
 bool StartAndWait(const char* name, DWORD timeoutMs);
+// The service-specific exit code the service last stopped with (the
+// listener stand-in's TNS error number: 12545 a host it cannot resolve,
+// 12542 an address it cannot listen on); 0 when none.
+DWORD ExitCodeOf(const char* name);
 bool StopAndWait(const char* name, DWORD timeoutMs);
 bool WaitForState(const char* name, DWORD state, DWORD timeoutMs);
 // Sends a control code (SERVICE_CONTROL_PAUSE ...); true when handed over.

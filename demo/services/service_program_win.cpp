@@ -74,6 +74,21 @@ void Report(DWORD state, DWORD controlsAccepted, DWORD waitHintMs) {
   LeaveCriticalSection(&statusLock_);
 }
 
+void ReportFailed(DWORD code) {
+  EnterCriticalSection(&statusLock_);
+  status_.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+  status_.dwCurrentState = SERVICE_STOPPED;
+  status_.dwControlsAccepted = 0;
+  status_.dwWin32ExitCode = ERROR_SERVICE_SPECIFIC_ERROR;
+  status_.dwServiceSpecificExitCode = code;
+  status_.dwCheckPoint = 0;
+  status_.dwWaitHint = 0;
+  SetServiceStatus(statusHandle_, &status_);
+  LeaveCriticalSection(&statusLock_);
+}
+
+const char* ServiceName() { return serviceName_; }
+
 DWORD CurrentState() {
   EnterCriticalSection(&statusLock_);
   const DWORD state = status_.dwCurrentState;

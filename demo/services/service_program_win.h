@@ -20,8 +20,14 @@ struct Behaviour {
 // Reports `state` with the controls it accepts. Pending states count their
 // check point up and ask for `waitHintMs` plus a second.
 void Report(DWORD state, DWORD controlsAccepted, DWORD waitHintMs = 0);
+// Reports STOPPED because the service could not do its work: exit code
+// ERROR_SERVICE_SPECIFIC_ERROR with `code`, which the service manager keeps
+// for whoever asks why it stopped.
+void ReportFailed(DWORD code);
 // The state last reported.
 DWORD CurrentState();
+// The name the service was started under (empty before ServiceMain).
+const char* ServiceName();
 
 // Runs the service dispatcher; every control code is appended to `logPath`
 // (none when null), and as "<service name> control N" to requests.log in

@@ -1,5 +1,6 @@
 #include "app/main_window_win.h"
 
+#include "app/close_question.h"
 #include "platform/code_page_win.h"
 
 namespace {
@@ -138,6 +139,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(dc, kStatusBackground);
         return reinterpret_cast<LRESULT>(statusBrush_.Get());
       }
+      break;
+    case WM_CLOSE:
+      // A start still owed is asked about first; Cancel keeps the window.
+      if (!LoadingGuardUp() && !MayCloseMainWindow()) return 0;
       break;
     case WM_SETCURSOR:
       if (IsOwnButton(reinterpret_cast<HWND>(wParam)) && LOWORD(lParam) == HTCLIENT) {

@@ -2,6 +2,7 @@
 
 #include "app/event_binding.h"
 #include "app/exit_handlers.h"
+#include "listener/repair_watch.h"
 #include "runtime/fatal_error.h"
 #include "runtime/program_values.h"
 #include "runtime/system_operations.h"
@@ -36,6 +37,7 @@ std::int32_t RunProgram(WindowSystem& windows) {
 void ResetProgram() {
   ResetProgramValues();
   ResetOwedWork();
+  ResetRepairWatch();
   ResetStoppedDependents();
   ResetSystemOperations();
   ResetEventBinding();

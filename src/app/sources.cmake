@@ -4,6 +4,7 @@ target_sources(korvane_core PRIVATE
   app/exit_handlers.cpp
   app/main_window_created.cpp
   app/program.cpp
+  app/close_question.cpp
   app/window_layout.cpp
   app/skin_rules.cpp
   app/user_interface_rules.cpp

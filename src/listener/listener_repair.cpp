@@ -4,6 +4,7 @@
 #include "listener/config_files.h"
 #include "listener/host_choice.h"
 #include "listener/oracle_home.h"
+#include "listener/repair_watch.h"
 #include "platform/platform.h"
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
@@ -173,7 +174,8 @@ bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
 // only after a stop that was taken: a service that refused its stop runs
 // on, and a start owed for it would come whenever someone else stops it.
 // `filesChanged`: the repair has rewritten a file, which the boxes say.
-void RestartServices(bool filesChanged) {
+// Once the restart is asked for, the watch follows it to its verdict.
+void RestartServices(bool filesChanged, const Text& listenerOra) {
   const StopOutcome listener = StopWithDependents(ServicePair::Oracle, listenerServiceName);
   // What an earlier repair still owes stays owed when the listener is not
   // stopped.
@@ -207,6 +209,7 @@ void RestartServices(bool filesChanged) {
     // start is owed for it.
     OweWork(ServicePair::Oracle, OwedKind::StartWhenStopped, listenerServiceName);
   }
+  StartRepairWatch(filesChanged, listenerOra);
 }
 
 }  // namespace
@@ -215,6 +218,8 @@ void RepairListener() {
   // Files are rewritten and services restarted only on a real OK: a box that
   // never appeared is no consent.
   if (!ConfirmWithOk("是否要更改监听配置并重启服务？", kOkCancelExclamation, "询问？")) return;
+  // This repair takes over: the watch of an earlier one ends without a word.
+  EndRepairWatch();
 
   // The backup goes beside the program: without a folder that can be
   // named there is no backup, and no repair.
@@ -264,7 +269,7 @@ void RepairListener() {
                                 ListenedHostList(listenerText), "。是否仍要重启监听和数据库服务？路径为\r\n",
                                 paths.listenerOra),
                       kOkCancelExclamation | kSecondButtonDefault, "询问？"))
-      RestartServices(false);
+      RestartServices(false, paths.listenerOra);
     return;
   }
   // Only a file that changes is written: one with nothing to replace keeps
@@ -276,7 +281,7 @@ void RepairListener() {
     failedPath = &paths.tnsnamesOra;
 
   if (failedPath == nullptr) {
-    RestartServices(true);
+    RestartServices(true, paths.listenerOra);
     return;
   }
   StartServiceByName(databaseServiceName);

@@ -22,6 +22,7 @@ struct Frame {
   TextSpan keyword;                 // the first word after "(", empty until read
   TextSpan value;                   // trimmed, inside its quotes
   TextSpan protocol;                // the value of its own PROTOCOL parameter
+  TextSpan port;                    // the value of its own PORT parameter
   std::int32_t lastHost = kNoHost;  // its own last HOST parameter, an index into the result
   std::int32_t emptyInside = 0;     // parentheses opened inside it, one in another, with nothing read yet
   bool afterEquals = false;         // its "=" has been read
@@ -120,7 +121,7 @@ TextSpan ReadWord(ReadState& s) {
 // parenthesis closes: one left open around another keeps its place in the
 // order of the text.
 void TakeHost(ReadState& s) {
-  s.config.hosts.push_back({s.open.back().value, TextView(), s.entry});
+  s.config.hosts.push_back({s.open.back().value, TextView(), TextView(), s.entry});
   const auto host = static_cast<std::int32_t>(s.config.hosts.size() - 1);
   s.previousHost.push_back(kNoHost);
   if (s.open.size() < 2) return;
@@ -151,12 +152,17 @@ void Close(ReadState& s) {
   s.open.pop_back();
   Frame* parent = s.open.empty() ? nullptr : &s.open.back();
   const TextView keyword = SpanOf(s.text, frame.keyword);
-  if (SameIgnoringCase(keyword, "PROTOCOL") && frame.hasValue && parent != nullptr && parent->emptyInside == 0) {
+  const bool ownValue = frame.hasValue && parent != nullptr && parent->emptyInside == 0;
+  if (SameIgnoringCase(keyword, "PROTOCOL") && ownValue) {
     parent->protocol = frame.value;
+  } else if (SameIgnoringCase(keyword, "PORT") && ownValue) {
+    parent->port = frame.value;
   } else if (SameIgnoringCase(keyword, "ADDRESS")) {
-    // The protocol may come after the host: known only now.
-    for (std::int32_t host = frame.lastHost; host != kNoHost; host = s.previousHost[static_cast<std::size_t>(host)])
+    // The protocol and the port may come after the host: known only now.
+    for (std::int32_t host = frame.lastHost; host != kNoHost; host = s.previousHost[static_cast<std::size_t>(host)]) {
       s.config.hosts[static_cast<std::size_t>(host)].protocol = SpanOf(s.text, frame.protocol);
+      s.config.hosts[static_cast<std::size_t>(host)].port = SpanOf(s.text, frame.port);
+    }
   }
 }
 

@@ -26,6 +26,7 @@ struct TextSpan {
 struct NetHost {
   TextSpan value;     // trimmed of the blanks around it, inside its quotes when quoted
   TextView protocol;  // PROTOCOL of the ADDRESS it is a parameter of, trimmed; empty outside an address
+  TextView port;      // PORT of that ADDRESS, trimmed, inside its quotes; empty when it has none
   TextView entry;     // the top-level parameter it stands in: a listener or net service name
 };
 

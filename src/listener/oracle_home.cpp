@@ -32,6 +32,7 @@ bool HasDrive(TextView path) {
 struct HomeKey {
   bool found = false;
   ConfigFolder tnsAdmin;
+  WindowsText oracleBase;
 };
 
 HomeKey ReadHomeKey(TextView key, std::uint32_t view) {
@@ -39,6 +40,7 @@ HomeKey ReadHomeKey(TextView key, std::uint32_t view) {
   home.found = true;
   const WindowsText tnsAdmin = ReadRegistryPath(key, kTnsAdmin, view);
   home.tnsAdmin = {tnsAdmin.text, tnsAdmin.outsideGbk};
+  home.oracleBase = ReadRegistryPath(key, "ORACLE_BASE", view);
   return home;
 }
 
@@ -187,4 +189,9 @@ ConfigFolder ListenerConfigFolder(TextView listenerService, TextView imagePath) 
   const Text readOnlyFolder = ReadOnlyHomeNetworkFolder(home, TextView(orabasetab).substr(0, static_cast<std::size_t>(length)));
   if (TextLength(readOnlyFolder) != 0) return {readOnlyFolder};
   return {JoinTexts(home, "\\NETWORK\\ADMIN")};
+}
+
+Text HomeOracleBase(TextView listenerService, TextView imagePath) {
+  const HomeKey key = FindHomeKey(listenerService, OracleHomeOf(imagePath));
+  return key.oracleBase.outsideGbk ? Text() : WithoutTrailingBackslash(key.oracleBase.text);
 }

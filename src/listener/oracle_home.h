@@ -37,3 +37,8 @@ struct ConfigFolder {
 // hold: never the next source in its place. Other strings of the
 // Environment value that GBK cannot hold do not matter.
 ConfigFolder ListenerConfigFolder(TextView listenerService, TextView imagePath);
+
+// ORACLE_BASE of the listener's home key under HKEY_LOCAL_MACHINE\SOFTWARE\ORACLE
+// (found as ListenerConfigFolder finds it), without a trailing backslash;
+// empty when there is none or GBK cannot hold it.
+Text HomeOracleBase(TextView listenerService, TextView imagePath);

@@ -8,4 +8,8 @@ target_sources(korvane_core PRIVATE
   listener/host_choice.cpp
   listener/listener_repair.cpp
   listener/oracle_home.cpp
+  listener/listener_addresses.cpp
+  listener/listener_log.cpp
+  listener/repair_verdict.cpp
+  listener/repair_watch.cpp
 )

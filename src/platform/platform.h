@@ -88,6 +88,18 @@ struct FolderEntry {
 // An IP address of a network adapter: 16 bytes in network order, an IPv4
 // address in its IPv4-mapped form ::ffff:a.b.c.d.
 using AdapterAddress = std::array<std::uint8_t, 16>;
+// An address a name lookup gives, or a connection goes to: the same 16 bytes.
+using NetworkAddress = AdapterAddress;
+
+// Winsock's answers that the watch of a repair tells apart.
+constexpr std::int32_t kWsaInProgress = 10036;     // WSAEINPROGRESS: a lookup or connect still runs
+constexpr std::int32_t kWsaTimedOut = 10060;       // WSAETIMEDOUT
+constexpr std::int32_t kWsaConnectRefused = 10061; // WSAECONNREFUSED
+constexpr std::int32_t kWsaHostNotFound = 11001;   // WSAHOST_NOT_FOUND
+// What BeginNameLookup gives where Windows cannot look a name up in the
+// background (Windows 7: no GetAddrInfoExOverlappedResult):
+// ERROR_PROC_NOT_FOUND.
+constexpr std::int32_t kLookupNotInBackground = 127;
 
 // The seven 32-bit words of a service status block; the current state is
 // word 1.
@@ -200,6 +212,9 @@ class Platform {
   // GetLocalTime: the local date and time now. It may go back (the clock set
   // by hand, a snapshot restored).
   virtual CalendarTime LocalTimeNow() = 0;
+  // GetTickCount64: milliseconds since Windows started. Never goes back and
+  // is not moved by setting the clock: what elapsed time is measured with.
+  virtual std::uint64_t MonotonicMilliseconds() = 0;
 
   // --- services, called directly -----------------------------------------
   // EnumDependentServicesW(service, state, ...): the names of the services
@@ -274,6 +289,38 @@ class Platform {
   // never ends the process. `addresses` is replaced, and left empty on
   // failure.
   virtual std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) = 0;
+
+  // --- name lookups and connections --------------------------------------
+  // None of these waits: each returns at once, and what runs on is polled.
+  // Windows Sockets must have been started. `addresses` is replaced; an
+  // IPv4 address comes in its IPv4-mapped form, each address once.
+  //
+  // GetAddrInfoW(host, NULL, {AF_UNSPEC, SOCK_STREAM}) for a name Windows
+  // answers locally, without DNS: this computer's own name, localhost.
+  // 0 and the addresses, or the Winsock error (kWsaHostNotFound ...).
+  virtual std::int32_t ResolveLocalName(TextView host, std::vector<NetworkAddress>* addresses) = 0;
+  // GetAddrInfoExW with an OVERLAPPED, for a name that may wait on DNS: 0
+  // and *lookup, to be polled and then ended; kLookupNotInBackground where
+  // GetAddrInfoExOverlappedResult does not exist; another Winsock error when
+  // the lookup failed at once (nothing to end then).
+  virtual std::int32_t BeginNameLookup(TextView host, NativeHandle* lookup) = 0;
+  // GetAddrInfoExOverlappedResult: kWsaInProgress while the lookup runs; 0
+  // and the addresses when it has ended with some; else its error.
+  virtual std::int32_t PollNameLookup(NativeHandle lookup, std::vector<NetworkAddress>* addresses) = 0;
+  // Gives the lookup up (GetAddrInfoExCancel while it runs). Its OVERLAPPED
+  // and result stay alive until Windows has completed it: a cancel may not
+  // stop it (Wine's does nothing).
+  virtual void EndNameLookup(NativeHandle lookup) = 0;
+  // socket(), FIONBIO, connect(address, port): 0 and *socket with the
+  // connect under way (or made); else the Winsock error, and no socket.
+  virtual std::int32_t BeginConnect(const NetworkAddress& address, std::uint16_t port, NativeHandle* socket) = 0;
+  // select() with a zero timeout on the write and the exception set (a
+  // refusal shows in the one on Windows, in the other on Wine), then
+  // SO_ERROR: kWsaInProgress while neither is set; 0 when connected; else
+  // the error (kWsaConnectRefused ...).
+  virtual std::int32_t PollConnect(NativeHandle socket) = 0;
+  // closesocket(): at once, nothing sent.
+  virtual void CloseSocket(NativeHandle socket) = 0;
 };
 
 // The platform the program runs on. Installed once at start (or by a test);

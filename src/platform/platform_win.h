@@ -55,6 +55,7 @@ class Win32Platform : public Platform {
   std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) override;
   std::int32_t RemoveFolder(TextView path) override;
   CalendarTime LocalTimeNow() override;
+  std::uint64_t MonotonicMilliseconds() override;
 
   std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state, std::vector<Text>* names) override;
   std::int32_t QueryServiceDependencies(NativeHandle service, std::vector<Text>* names) override;
@@ -73,4 +74,13 @@ class Win32Platform : public Platform {
   void WsaCleanup() override;
 
   std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) override;
+
+  // network_win.cpp
+  std::int32_t ResolveLocalName(TextView host, std::vector<NetworkAddress>* addresses) override;
+  std::int32_t BeginNameLookup(TextView host, NativeHandle* lookup) override;
+  std::int32_t PollNameLookup(NativeHandle lookup, std::vector<NetworkAddress>* addresses) override;
+  void EndNameLookup(NativeHandle lookup) override;
+  std::int32_t BeginConnect(const NetworkAddress& address, std::uint16_t port, NativeHandle* socket) override;
+  std::int32_t PollConnect(NativeHandle socket) override;
+  void CloseSocket(NativeHandle socket) override;
 };

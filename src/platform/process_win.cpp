@@ -90,3 +90,5 @@ CalendarTime Win32Platform::LocalTimeNow() {
   GetLocalTime(&now);
   return CalendarOf(now);
 }
+
+std::uint64_t Win32Platform::MonotonicMilliseconds() { return ::GetTickCount64(); }

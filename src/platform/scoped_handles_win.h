@@ -3,6 +3,8 @@
 // holds the kind's "none" value and closes nothing.
 #pragma once
 
+// Before <windows.h>: the sockets' owner needs Winsock 2's SOCKET.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <utility>
@@ -73,6 +75,17 @@ struct LibraryTraits {
   static void Close(HMODULE module) { FreeLibrary(module); }
 };
 
+// A socket of socket(), closed with closesocket (not CloseHandle).
+struct SocketTraits {
+  static SOCKET None() { return INVALID_SOCKET; }
+  static void Close(SOCKET socket) { closesocket(socket); }
+};
+// An event of CreateEventW.
+struct EventTraits {
+  static HANDLE None() { return nullptr; }
+  static void Close(HANDLE event) { CloseHandle(event); }
+};
+
 using ScopedGdiObject = ScopedHandle<HGDIOBJ, GdiObjectTraits>;  // fonts, brushes, pens, bitmaps
 using ScopedHook = ScopedHandle<HHOOK, HookTraits>;
 using ScopedServiceHandle = ScopedHandle<SC_HANDLE, ServiceHandleTraits>;
@@ -81,6 +94,8 @@ using ScopedFile = ScopedHandle<HANDLE, FileTraits>;
 using ScopedFind = ScopedHandle<HANDLE, FindTraits>;
 using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;
 using ScopedLibrary = ScopedHandle<HMODULE, LibraryTraits>;
+using ScopedSocket = ScopedHandle<SOCKET, SocketTraits>;
+using ScopedEvent = ScopedHandle<HANDLE, EventTraits>;
 
 // Selects an object into a device context and selects the old one back.
 class ScopedSelection {

@@ -65,3 +65,7 @@ std::int32_t ShowMessage(TextView text, std::int32_t flags, TextView caption);
 // a box that was shown. Cancel, Esc, closing the box and a box that could
 // not be shown all give false.
 bool ConfirmWithOk(TextView text, std::int32_t flags, TextView caption);
+
+// True while a box of the tool (one of the functions above) is open: its
+// own message loop runs the ticks, and what a tick would show waits for it.
+bool MessageBoxOpen();

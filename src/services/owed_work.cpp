@@ -15,16 +15,21 @@ std::vector<OwedWork> owedWork;
 // The tool has set 时钟2's period to kPollPeriod for the list.
 bool owedPollArmed = false;
 std::int32_t lastOwedId = 0;
+// The watch that runs on the same ticks, if any.
+void (*watchTick)() = nullptr;
+void (*watchEndedByButton)() = nullptr;
 
 bool IsStart(OwedKind kind) { return kind != OwedKind::StopWhenFree; }
 
-// The one place that starts and stops 时钟2: it runs while work is owed. A
-// tick that found nothing owed stops it too, whoever had started it.
+// The one place that starts and stops 时钟2: it runs while work is owed or
+// a watch runs. A tick that found neither stops it too, whoever had
+// started it.
 void SyncOwedPoll(bool afterTick = false) {
-  if (!owedWork.empty() && !owedPollArmed) {
+  const bool needed = !owedWork.empty() || watchTick != nullptr;
+  if (needed && !owedPollArmed) {
     owedPollArmed = true;
     Ui().SetTimerPeriod(TimerId::Clock2, kPollPeriod);
-  } else if (owedWork.empty() && (owedPollArmed || afterTick)) {
+  } else if (!needed && (owedPollArmed || afterTick)) {
     owedPollArmed = false;
     Ui().SetTimerPeriod(TimerId::Clock2, 0);
   }
@@ -46,6 +51,7 @@ void CancelOwed(ServicePair pair, bool starts) {
   owedWork.erase(std::remove_if(owedWork.begin(), owedWork.end(),
                                 [&](const OwedWork& item) { return item.pair == pair && IsStart(item.kind) == starts; }),
                  owedWork.end());
+  if (pair == ServicePair::Oracle && watchEndedByButton != nullptr) watchEndedByButton();
   SyncOwedPoll();
 }
 
@@ -181,9 +187,31 @@ void StartDatabaseWhenStopped() {
   SyncOwedPoll(true);
   // Last, with every item already settled: each box runs ticks of its own.
   for (const GivenUpStop& report : reports) ReportGivenUpStop(report);
+  // After the items, so that it sees the starts this tick made.
+  if (watchTick != nullptr) watchTick();
+}
+
+void RunWatchOnClock2(void (*tick)(), void (*endedByButton)()) {
+  watchTick = tick;
+  watchEndedByButton = endedByButton;
+  SyncOwedPoll();
+}
+
+void StopWatchOnClock2() {
+  watchTick = nullptr;
+  watchEndedByButton = nullptr;
+  SyncOwedPoll();
+}
+
+bool StartOwed() {
+  for (const OwedWork& item : owedWork)
+    if (IsStart(item.kind)) return true;
+  return false;
 }
 
 void ResetOwedWork() {
+  watchTick = nullptr;
+  watchEndedByButton = nullptr;
   owedWork.clear();
   owedPollArmed = false;
   lastOwedId = 0;

@@ -55,8 +55,8 @@ void ArmDeferredStart(bool listenerStartOwed);
 // only through the functions here.
 const std::vector<OwedWork>& OwedWorkList();
 
-// Ends every owed start (or every owed stop) of the pair, then stops 时钟2
-// when nothing else is owed.
+// Ends every owed start (or every owed stop) of the pair, and for the
+// Oracle pair the watch, then stops 时钟2 when nothing else is owed.
 void CancelOwedStarts(ServicePair pair);
 void CancelOwedStops(ServicePair pair);
 
@@ -72,5 +72,24 @@ void CancelOwedStops(ServicePair pair);
 // a tick that finds nothing owed.
 void StartDatabaseWhenStopped();
 
-// A fresh run: nothing owed, 时钟2 taken as stopped, ids from 1 again.
+// --- a watch on the ticks of 时钟2 ------------------------------------------
+// The listener repair's watch (listener/repair_watch.h) lives above this
+// layer and runs on the same ticks; this file stays 时钟2's one owner, so
+// that the clock neither stops while the watch still runs nor runs on
+// after both are done. A button of the Oracle pair ends the watch, as it
+// ends the pair's owed work: the watch must not argue with the
+// administrator.
+
+// Runs `tick` on every tick of 时钟2, after the owed items and their boxes,
+// until StopWatchOnClock2; starts 时钟2 if need be. `endedByButton` is
+// called when CancelOwedStarts or CancelOwedStops of the Oracle pair ends
+// it: it must end the watch (StopWatchOnClock2).
+void RunWatchOnClock2(void (*tick)(), void (*endedByButton)());
+// The watch is over; 时钟2 stops when nothing is owed either.
+void StopWatchOnClock2();
+
+// True while a start is owed: closing the tool now would lose it.
+bool StartOwed();
+
+// A fresh run: nothing owed, no watch, 时钟2 taken as stopped, ids from 1 again.
 void ResetOwedWork();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "listener/repair_world.h"
+#include "listener/repair_watch.h"
 #include "services/owed_work.h"
 
 namespace {
@@ -49,7 +50,8 @@ TEST(RepairListener, RewritesBothFilesBacksThemUpAndRestartsTheServices) {
     world.windows.serviceManager.AdvanceTime(300);
     StartDatabaseWhenStopped();
     EXPECT_EQ(world.Requests().back(), "start " + kDatabase) << c.name;
-    EXPECT_EQ(world.Clock2(), 0) << c.name;
+    EXPECT_TRUE(OwedWorkList().empty()) << c.name;
+    EXPECT_TRUE(RepairWatchRunning()) << c.name << ": 时钟2 runs on for the watch until its verdict";
   }
 }
 
@@ -72,7 +74,7 @@ TEST(RepairListener, AListenerStillStoppingIsStartedByThePollOnceStopped) {
   StartDatabaseWhenStopped();
   EXPECT_EQ(world.Requests().back(), "start " + kListener);
   EXPECT_EQ(world.windows.serviceManager.StateOf(kListener), kSimStartPending);
-  EXPECT_EQ(world.Clock2(), 0);
+  EXPECT_TRUE(OwedWorkList().empty());
 }
 
 TEST(RepairListener, AListenerAlreadyStoppedIsStillAskedToStopThenStartedAtOnce) {

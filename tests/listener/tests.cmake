@@ -14,6 +14,8 @@ target_sources(korvane_tests PRIVATE
   listener/oracle_repair_test.cpp
   listener/large_config_files.cpp
   listener/large_config_files_test.cpp
+  listener/repair_watch_test.cpp
+  listener/listener_addresses_test.cpp
 )
 
 # The repair over 1 MiB files (scripts/bench.sh): a benchmark, not a test.

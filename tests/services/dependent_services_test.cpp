@@ -13,6 +13,7 @@
 #include "listener/repair_world.h"
 #include "runtime/program_values.h"
 #include "services/clock2_ticks.h"
+#include "listener/repair_watch.h"
 #include "services/owed_work.h"
 #include "services/service_commands.h"
 #include "services/service_control.h"
@@ -428,7 +429,8 @@ TEST(RepairWithDependents, ADependentOfTheDatabaseIsAskedForStoppedFirstAndStart
     EXPECT_EQ(manager.StateOf(kDatabase), kSimRunning);
     EXPECT_EQ(manager.StateOf(kWatch), kSimRunning);
     EXPECT_EQ(manager.StateOf(kListener), kSimRunning);
-    EXPECT_FALSE(world.ui.clock2.running);
+    EXPECT_TRUE(OwedWorkList().empty());
+    EXPECT_EQ(world.ui.clock2.running, RepairWatchRunning()) << "only the repair's watch keeps 时钟2 running";
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "listener/listener_repair.h"
+#include "listener/repair_watch.h"
 #include "listener/repair_world.h"
 #include "services/clock2_ticks.h"
 #include "services/owed_work.h"
@@ -130,7 +131,7 @@ TEST(RefusedStop, TheRepairOwesTheDatabaseStartOnlyAfterAStopThatWasTaken) {
     EXPECT_EQ(Count(manager, Start(kDatabase)), c.taken ? 1 : 0);
     EXPECT_EQ(Count(manager, Start(kListener)), 1) << "the listener comes back all the same";
     EXPECT_TRUE(OwedWorkList().empty());
-    EXPECT_FALSE(world.ui.clock2.running);
+    EXPECT_EQ(world.ui.clock2.running, RepairWatchRunning()) << "only the repair's watch keeps 时钟2 running";
   }
 }
 
@@ -177,6 +178,8 @@ TEST(RefusedStop, AnOwedStopThatEndsWithoutBeingTakenEndsTheStartOwedOnItsAccoun
     RepairListener();
     ASSERT_EQ(Count(manager, Stop(kDatabase)), 1);
     ASSERT_EQ(OwedFor(kDatabase), 2) << "its stop and its start";
+    // The owed work alone is watched here; the watch's verdict has tests of its own.
+    EndRepairWatch();
     c.setUp(manager.Service(kDatabase));
     Poll(world.windows, 6);  // the dependent has stopped: the stop is sent again
     EXPECT_EQ(OwedFor(kDatabase), c.taken ? 1 : 0);

@@ -135,10 +135,16 @@ void SimulatedServiceManager::Fail(std::uint32_t error) {
 }
 
 void SimulatedServiceManager::AdvanceTime(int ms) {
+  windows_.tickCountMs += static_cast<std::uint64_t>(ms);
   for (auto& [name, service] : services_) {
     service.msInState = std::min(service.msInState + ms, kSimForever);
-    if (IsPending(service.state) && service.msInState >= service.pendingDelay) {
+    const int delay =
+        service.state == kSimStartPending && service.startDelay >= 0 ? service.startDelay : service.pendingDelay;
+    if (IsPending(service.state) && service.msInState >= delay) {
       service.state = StateAfter(service.state);
+      service.msInState = 0;
+    } else if (service.state == kSimRunning && service.runsForMs >= 0 && service.msInState >= service.runsForMs) {
+      service.state = kSimStopped;
       service.msInState = 0;
     }
   }

@@ -52,6 +52,10 @@ constexpr int kSimForever = 1 << 30;
 struct SimulatedService {
   std::int32_t state = kSimStopped;
   int pendingDelay = 300;         // milliseconds a pending state lasts
+  int startDelay = -1;            // milliseconds START_PENDING lasts; -1: pendingDelay
+  // Once running, stops on its own after this many milliseconds, as the
+  // listener does when it cannot listen on an address; -1: runs on.
+  int runsForMs = -1;
   bool statusUnreadable = false;  // QueryServiceStatus fails
   bool refusesStop = false;       // does not accept the stop control
   bool opensDenied = false;       // OpenServiceA is denied (its security says no), so nothing is sent
@@ -75,8 +79,9 @@ class SimulatedServiceManager {
   std::int32_t StateOf(const std::string& name) { return Service(name).state; }
   // `dependent` needs `on` running (sc config dependent depend= on).
   void AddDependency(const std::string& dependent, const std::string& on);
-  // Lets `ms` milliseconds pass: pending states that have lasted their
-  // delay end.
+  // Lets `ms` milliseconds pass on the simulated Windows' clock (its
+  // tickCountMs, which the network follows): pending states that have
+  // lasted their delay end.
   void AdvanceTime(int ms);
   // Requests that reached any service: starts and accepted controls.
   int RequestsMade() const;

@@ -40,7 +40,7 @@ std::string FoldCase(const std::string& text) {
   return folded;
 }
 
-SimulatedWindows::SimulatedWindows() : serviceManager(*this), fileSystem(*this) {
+SimulatedWindows::SimulatedWindows() : serviceManager(*this), fileSystem(*this), network(*this) {
   const std::set<std::string> kernel32 = {"_lopen",       "ReadFile", "CloseHandle", "CreateFileA", "CreateFileW",
                                           "RtlMoveMemory", "WriteFile", "GetModuleFileNameA"};
   const std::set<std::string> advapi32 = {"OpenSCManagerA",     "OpenServiceA",      "ControlService",
@@ -275,6 +275,11 @@ CalendarTime SimulatedWindows::LocalTimeNow() {
   return localTime;
 }
 
+std::uint64_t SimulatedWindows::MonotonicMilliseconds() {
+  Log("GetTickCount64");
+  return tickCountMs;
+}
+
 // --- registry --------------------------------------------------------------
 
 std::string SimulatedWindows::RegistryKeyName(std::uint32_t root, const std::string& key) {
@@ -461,3 +466,19 @@ std::int32_t SimulatedWindows::ListUnicastAddresses(std::vector<AdapterAddress>*
   }
   return 1;
 }
+
+std::int32_t SimulatedWindows::ResolveLocalName(TextView host, std::vector<NetworkAddress>* addresses) {
+  return network.ResolveLocalName(host, addresses);
+}
+std::int32_t SimulatedWindows::BeginNameLookup(TextView host, NativeHandle* lookup) {
+  return network.BeginNameLookup(host, lookup);
+}
+std::int32_t SimulatedWindows::PollNameLookup(NativeHandle lookup, std::vector<NetworkAddress>* addresses) {
+  return network.PollNameLookup(lookup, addresses);
+}
+void SimulatedWindows::EndNameLookup(NativeHandle lookup) { network.EndNameLookup(lookup); }
+std::int32_t SimulatedWindows::BeginConnect(const NetworkAddress& address, std::uint16_t port, NativeHandle* socket) {
+  return network.BeginConnect(address, port, socket);
+}
+std::int32_t SimulatedWindows::PollConnect(NativeHandle socket) { return network.PollConnect(socket); }
+void SimulatedWindows::CloseSocket(NativeHandle socket) { network.CloseSocket(socket); }

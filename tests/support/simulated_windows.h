@@ -21,6 +21,7 @@
 
 #include "platform/platform.h"
 #include "support/simulated_files.h"
+#include "support/simulated_network.h"
 #include "support/simulated_services.h"
 
 // Thrown by EndProcess so that a test can watch the process end.
@@ -70,6 +71,11 @@ class SimulatedWindows : public Platform {
   // What GetLocalTime gives, and the time files are written at. It moves
   // only when a test moves it.
   CalendarTime localTime{2026, 12, 12, 16, 30, 45};
+  // What GetTickCount64 gives: the one clock of the simulation's elapsed
+  // time. SimulatedServiceManager::AdvanceTime moves it, and the services
+  // and the network follow it. Far from 0, as on a server that has run a
+  // while.
+  std::uint64_t tickCountMs = 86'400'000;
 
   // Registry: root HKEY value, key path, value name.
   void SetRegistryValue(std::uint32_t root, const std::string& key, const std::string& name, std::uint32_t type,
@@ -99,6 +105,8 @@ class SimulatedWindows : public Platform {
   // below are theirs.
   SimulatedServiceManager serviceManager;
   SimulatedFileSystem fileSystem;
+  // The network; its time moves with the service manager's.
+  SimulatedNetwork network;
 
   // --- what the test observes ------------------------------------------
   std::vector<std::string> calls;  // every seam call, in order, with arguments
@@ -159,6 +167,7 @@ class SimulatedWindows : public Platform {
   std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) override;
   std::int32_t RemoveFolder(TextView path) override;
   CalendarTime LocalTimeNow() override;
+  std::uint64_t MonotonicMilliseconds() override;
 
   std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
                                           std::vector<Text>* names) override;
@@ -179,6 +188,14 @@ class SimulatedWindows : public Platform {
   void WsaCleanup() override;
 
   std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) override;
+
+  std::int32_t ResolveLocalName(TextView host, std::vector<NetworkAddress>* addresses) override;
+  std::int32_t BeginNameLookup(TextView host, NativeHandle* lookup) override;
+  std::int32_t PollNameLookup(NativeHandle lookup, std::vector<NetworkAddress>* addresses) override;
+  void EndNameLookup(NativeHandle lookup) override;
+  std::int32_t BeginConnect(const NetworkAddress& address, std::uint16_t port, NativeHandle* socket) override;
+  std::int32_t PollConnect(NativeHandle socket) override;
+  void CloseSocket(NativeHandle socket) override;
 
   // --- shared by the parts of the simulation ---------------------------
   NativeHandle NewHandle();

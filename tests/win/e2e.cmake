@@ -11,9 +11,9 @@ korvane_target_options(korvane_bench_probe)
 
 # The scenarios: the real korvane.exe on the demo machine, worked from a
 # second program as the administrator works it.
-add_library(korvane_e2e_support STATIC win/e2e/service_watch_win.cpp)
+add_library(korvane_e2e_support STATIC win/e2e/service_watch_win.cpp win/e2e/loopback_win.cpp)
 target_include_directories(korvane_e2e_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win/e2e)
-target_link_libraries(korvane_e2e_support PUBLIC korvane_demo_machine_lib korvane_tool_run)
+target_link_libraries(korvane_e2e_support PUBLIC korvane_demo_machine_lib korvane_tool_run ws2_32)
 korvane_target_options(korvane_e2e_support)
 
 # A scenario program: the frame (scenario_win.cpp) and its scenarios, driving
@@ -37,17 +37,21 @@ function(korvane_scenario_program target)
 endfunction()
 
 # Runs a scenario program on a screen (scripts/wine-gui.sh), on a computer now
-# called NEWPC: the whole run gets a host name of its own (UTS namespace).
+# called NEWPC with a network of its own that is only a loopback
+# (scripts/newpc-loopback.sh): the listener stand-in resolves NEWPC to a
+# 127.x address from a private hosts file, OLDPC to nothing, never through
+# DNS; and scenarios that run side by side cannot collide on a port.
 function(korvane_scenario_test name target)
   add_test(NAME ${name}
-    COMMAND unshare --uts bash -c "hostname NEWPC && exec bash \"$0\" \"$1\""
-            ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:${target}>)
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/newpc-loopback.sh
+            bash ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:${target}>)
 endfunction()
 
 korvane_scenario_program(korvane_e2e_scenarios EXE "$<TARGET_FILE:korvane>" SOURCES
   win/e2e/buttons_scenario_win_test.cpp
   win/e2e/repair_scenario_win_test.cpp
   win/e2e/repair_failure_scenario_win_test.cpp
+  win/e2e/repair_verdict_scenario_win_test.cpp
   win/e2e/repair_safety_scenario_win_test.cpp
   win/e2e/dependents_scenario_win_test.cpp
 )
@@ -55,6 +59,14 @@ add_dependencies(korvane_e2e_scenarios korvane)
 korvane_scenario_test(e2e_scenarios korvane_e2e_scenarios)
 set_tests_properties(e2e_scenarios PROPERTIES TIMEOUT 1500
   ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+
+# The listener stand-in on its own: where it reads listener.ora, where it
+# listens, when it stops. NEWPC resolves to a second address as well.
+korvane_scenario_program(korvane_e2e_stand_in EXE "$<TARGET_FILE:korvane>" SOURCES
+  win/e2e/listener_stand_in_scenario_win_test.cpp)
+korvane_scenario_test(e2e_listener_stand_in korvane_e2e_stand_in)
+set_tests_properties(e2e_listener_stand_in PROPERTIES TIMEOUT 600
+  ENVIRONMENT "KORVANE_EXTRA_HOSTS=127.27.0.2 NEWPC")
 
 # The same frame on the demo machine laid out as today's Oracle servers
 # (demo/machine/layouts.cpp), one program per layout.
@@ -80,15 +92,15 @@ foreach(layout sqlnamed sqlprod)
 endforeach()
 
 # The demo machine moved to another network: its listener names an address
-# this computer does not have. Under Wine the adapters are this machine's
-# own, so the entry hands the scenario `hostname -I`, and the scenario fails
-# when the address it uses is among them.
+# this computer does not have. The entry hands the scenario `hostname -I` of
+# its private network, and the scenario fails when the address it uses is
+# among them.
 korvane_scenario_program(korvane_e2e_moved EXE "$<TARGET_FILE:korvane>" LAYOUT moved
   SOURCES win/e2e/moved_scenario_win_test.cpp)
 add_dependencies(korvane_e2e_moved korvane)
 add_test(NAME e2e_moved
-  COMMAND unshare --uts bash -c
-          "hostname NEWPC && KORVANE_HOST_ADDRESSES=\"$(hostname -I)\" exec bash \"$0\" \"$1\""
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/newpc-loopback.sh bash -c
+          "KORVANE_HOST_ADDRESSES=\"$(hostname -I)\" exec bash \"$0\" \"$1\""
           ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh $<TARGET_FILE:korvane_e2e_moved>)
 set_tests_properties(e2e_moved PROPERTIES TIMEOUT 900
   ENVIRONMENT "KORVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")

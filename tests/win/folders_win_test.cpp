@@ -160,6 +160,19 @@ TEST_F(FoldersWin, TheLocalTimeIsTheClocksNow) {
   EXPECT_LE(seconds(n), seconds(a));
 }
 
+// The watch's limits are measured on it: Windows' milliseconds since start,
+// which move on while the thread sleeps.
+TEST_F(FoldersWin, TheMonotonicClockIsWindowsTickCount) {
+  const ULONGLONG before = GetTickCount64();
+  const std::uint64_t first = platform_.MonotonicMilliseconds();
+  Sleep(200);
+  const std::uint64_t second = platform_.MonotonicMilliseconds();
+  const ULONGLONG after = GetTickCount64();
+  EXPECT_LE(before, first);
+  EXPECT_GE(second - first, 150u) << "not milliseconds";
+  EXPECT_LE(second, after);
+}
+
 TEST_F(FoldersWin, RemovesOnlyAnEmptyFolder) {
   MakeFolder("full");
   MakeFile("full\\listener.ora");

@@ -10,9 +10,12 @@ namespace {
 
 constexpr DWORD kChangeTimeoutMs = 60000;
 
+// The listener's files name this computer: the listener starts on them, as
+// it does once they have been repaired.
 class Buttons : public Scenario {
  protected:
   std::array<bool, 4> InitialServices() const override { return {false, false, false, false}; }
+  const char* ListenerFixture() const override { return "listener_typical.newpc.ora"; }
 };
 
 struct ButtonCase {

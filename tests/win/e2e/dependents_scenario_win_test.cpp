@@ -83,7 +83,7 @@ class SlowListener : public Scenario {
     if (HasFatalFailure()) return;
     std::string error;
     ASSERT_TRUE(demo::InstallService(demo::kListener, {1000, 6000}, &error)) << error;
-    ASSERT_TRUE(demo::StartAndWait(kListenerName, kServiceTimeoutMs));
+    StartListenerBeforeTheRename();
   }
   void TearDown() override {
     std::string error;

@@ -117,9 +117,11 @@ TEST_F(EnglishWindows, ShowsEveryTextInChineseAndBacksUpIntoTheFolderOfItsChines
   EXPECT_EQ(WideNamesIn(demo::kWideChineseRunFolder),
             (std::vector<std::wstring>{L"Oracle配置备份", L"korvane.exe"}));
 
-  // The services come back, and the window still reads in Chinese.
+  // The services come back, and the window and the verdict still read in
+  // Chinese.
   EXPECT_TRUE(gui::WaitFor([&] { return tool.Status() == status; }, 120000)) << Shown(tool.Status());
   Screenshot("english-after-repair", tool.Window());
+  AwaitVerdict(SuccessVerdictBox());
 }
 
 }  // namespace

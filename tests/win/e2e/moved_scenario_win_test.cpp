@@ -79,6 +79,7 @@ TEST_F(Moved, RepairsTheAddressThisComputerNoLongerHasAndThenFindsNothingToChang
   if (HasFatalFailure()) return;
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
 
   // A second click finds the repair finished: nothing to change, and Cancel

@@ -58,6 +58,7 @@ TEST_F(Oracle19c, ShowsTheServicesItFoundAndRepairsTheFilesInTnsAdmin) {
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
   EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
   EXPECT_TRUE(IsOneRestart(trail.PathOf(demo::kDatabase))) << ::testing::PrintToString(trail.PathOf(demo::kDatabase));
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
   for (int which : {demo::kListener, demo::kDatabase}) {
     SCOPED_TRACE(Name(which));
@@ -73,7 +74,13 @@ struct OracleButton {
   const char* log;
 };
 
-TEST_F(Oracle19c, TheOracleButtonsActOnProd) {
+// Files that name this computer, on which the listener starts.
+class Oracle19cRepaired : public Oracle19c {
+ protected:
+  const char* ListenerFixture() const override { return "listener_typical.newpc.ora"; }
+};
+
+TEST_F(Oracle19cRepaired, TheOracleButtonsActOnProd) {
   ToolRun& tool = StartOn19c();
   if (HasFatalFailure()) return;
   const OracleButton buttons[] = {{"停止Oracle服务", SERVICE_STOPPED, "control 1\n"}, {"启动Oracle服务", SERVICE_RUNNING, ""}};

@@ -36,6 +36,7 @@ TEST_F(Oracle21c, RepairsTheFilesOfTheReadOnlyHome) {
 
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
   EXPECT_EQ(demo::LogOf(machine.serviceNames[demo::kDatabase]), "control 1\n");
 }

@@ -70,6 +70,7 @@ TEST_F(BlockedBackup, AnsweredOkTheRepairGoesOnWithoutACopy) {
   if (HasFatalFailure()) return;
   const StatusTrail trail = AwaitRestart(*tool_, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool_->Status());
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
 
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));

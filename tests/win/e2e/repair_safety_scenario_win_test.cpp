@@ -36,6 +36,7 @@ TEST_F(HiddenListenerOra, StaysHiddenThroughARepair) {
   if (HasFatalFailure()) return;
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
 
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));
@@ -89,6 +90,7 @@ TEST_F(NoTnsnamesOra, ListenerOraAloneIsBackedUpAndRepairedAndTheUserIsTold) {
   if (HasFatalFailure()) return;
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
   SYSTEMTIME end{};
   GetLocalTime(&end);

@@ -3,6 +3,10 @@
 // disk and what the services do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "loopback_win.h"
 #include "scenario_win.h"
 
 namespace e2e {
@@ -37,19 +41,67 @@ class Repair : public Scenario {
     ExpectBoxAndAnswerOk(NothingToChangeBox(kHostName, demo::Machine().listenerOraPath));
     ExpectBoxAndAnswerOk(WarningBox());
     if (HasFatalFailure()) return;
-    AwaitRestartAndNoMoreBoxes();
+    AwaitRestartAndNoMoreBoxes(true);
   }
-  void AwaitRestartAndNoMoreBoxes() {
+  // The verdict comes once both run again: answered, as the administrator
+  // must before the window takes another click.
+  void AwaitRestartAndNoMoreBoxes(bool restartOnly = false) {
     const StatusTrail trail = AwaitRestart(*tool_, {demo::kListener, demo::kDatabase});
     ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool_->Status());
+    AwaitVerdict(SuccessVerdictBox("NEWPC:1521", restartOnly));
     ExpectNoMoreBoxes();
   }
 };
 
+// The listener stand-in's log as the listener of the fixtures writes it
+// (ADR_BASE_LISTENER = C:\app\Administrator), and the lines of it after
+// `fromMs` (NowMs) that hold `what`, with their times.
+const char kListenerLog[] = "C:\\app\\Administrator\\diag\\tnslsnr\\newpc\\listener\\trace\\listener.log";
+
+std::vector<ULONGLONG> LoggedAt(const std::string& what, ULONGLONG fromMs) {
+  std::vector<ULONGLONG> times;
+  const std::string log = demo::ReadBytes(kListenerLog);
+  std::size_t begin = 0;
+  while (begin < log.size()) {
+    std::size_t end = log.find('\n', begin);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(begin, end - begin);
+    begin = end + 1;
+    SYSTEMTIME at{};
+    unsigned year, month, day, hour, minute, second, ms;
+    if (line.find(what) == std::string::npos ||
+        std::sscanf(line.c_str(), "%4u-%2u-%2u %2u:%2u:%2u.%3u", &year, &month, &day, &hour, &minute, &second, &ms) != 7)
+      continue;
+    at.wYear = static_cast<WORD>(year);
+    at.wMonth = static_cast<WORD>(month);
+    at.wDay = static_cast<WORD>(day);
+    at.wHour = static_cast<WORD>(hour);
+    at.wMinute = static_cast<WORD>(minute);
+    at.wSecond = static_cast<WORD>(second);
+    at.wMilliseconds = static_cast<WORD>(ms);
+    const ULONGLONG time = LocalMs(at);
+    if (time >= fromMs) times.push_back(time);
+  }
+  return times;
+}
+
+// The listener is down, as on a renamed server: it started on files naming
+// OLDPC, which does not resolve, and stopped again. The repair brings it
+// back on NEWPC and says so once it takes connections.
 TEST_F(Repair, TheRoadOfOneRepair) {
-  ToolRun& tool = StartWithAllRunning();
+  const char* listener = demo::Machine().serviceNames[demo::kListener];
+  ASSERT_TRUE(demo::StopAndWait(listener, 60000));
+  ASSERT_FALSE(demo::StartAndWait(listener, 60000)) << "the listener starts on files naming OLDPC";
+  EXPECT_EQ(demo::ExitCodeOf(listener), 12545u);
+  EXPECT_NE(demo::ReadBytes(kListenerLog).find("TNS-12545: cannot resolve the host OLDPC of OLDPC:1521"),
+            std::string::npos);
+  demo::ClearLogs();
+  ToolRun& tool = StartTool();
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(gui::TakeScreenshot("main-window-all-running", gui::OuterRect(tool.Window()), 16, 60000))
+  States shown{};
+  ASSERT_TRUE(gui::WaitFor([&] { return tool.ShownStates(&shown) && shown == States{4, 4, 1, 4}; }, kBoxTimeoutMs))
+      << Shown(tool.Status());
+  EXPECT_TRUE(gui::TakeScreenshot("main-window-listener-stopped", gui::OuterRect(tool.Window()), 16, 60000))
       << "no screenshot (KORVANE_SCREENSHOT_DIR, scripts/wine-gui.sh)";
 
   ServiceWatch watch;
@@ -69,36 +121,74 @@ TEST_F(Repair, TheRoadOfOneRepair) {
   Answer(backupDone, IDOK);
 
   // Both files name NEWPC wherever they named OLDPC and are otherwise
-  // byte for byte as they were; the listener has been asked to stop, the
-  // database not yet.
+  // byte for byte as they were; the stopped listener gets no stop, the
+  // database no request yet.
   const gui::MessageBoxView warning = ExpectBox(WarningBox());
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));
   EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
   EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles) << "nothing left beside them";
-  EXPECT_EQ(demo::LogOf(kListenerName), "control 1\n");
+  EXPECT_EQ(demo::LogOf(kListenerName), "");
   EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[demo::kDatabase]), "");
   EXPECT_EQ(demo::StateOf(demo::Machine().serviceNames[demo::kDatabase]), static_cast<DWORD>(SERVICE_RUNNING));
   EXPECT_TRUE(gui::TakeScreenshot("repair-warning", gui::OuterRect(warning.box), 16, 60000));
+  const ULONGLONG warned = NowMs();
   Answer(warning, IDOK);
   if (HasFatalFailure()) return;
 
   // The database stops and the poll of 时钟2 starts it again; the listener
-  // is back as well. The box shows each step.
+  // starts, on NEWPC now. The box shows each step.
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
   EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
   EXPECT_TRUE(IsOneRestart(trail.PathOf(demo::kDatabase))) << ::testing::PrintToString(trail.PathOf(demo::kDatabase));
+
+  // The verdict, once the listener has run for 3 s, its address has taken
+  // a connection and the database runs; timed for scripts/bench.sh.
+  ULONGLONG boxAt = 0;
+  ASSERT_TRUE(gui::WaitFor(
+      [&] {
+        if (gui::FindMessageBox(tool.Id()) == nullptr) return false;
+        boxAt = NowMs();
+        return true;
+      },
+      kVerdictTimeoutMs, 2));
+  const ULONGLONG listenerRan = watch.FirstSeenAt(demo::kListener, SERVICE_RUNNING, warned);
+  const ULONGLONG databaseRan = watch.FirstSeenAt(demo::kDatabase, SERVICE_RUNNING, warned);
+  const std::vector<ULONGLONG> accepted = LoggedAt("Connection accepted from", warned);
+  ASSERT_FALSE(accepted.empty()) << "the tool connected to NEWPC:1521 before its verdict";
+  const ULONGLONG last = std::max({listenerRan + 3000, databaseRan, accepted.back()});
+  EXPECT_GT(listenerRan, 0u);
+  EXPECT_GT(databaseRan, 0u);
+  const long long latency = static_cast<long long>(boxAt) - static_cast<long long>(last);
+  // After the warning was answered: when the listener ran, ran for 3 s,
+  // the database ran, and the tool's connection was accepted.
+  std::printf("verdict-latency %lld ms (after the warning: listener running %llu ms, for 3 s %llu ms, database "
+              "running %llu ms, connection accepted %llu ms, verdict %llu ms)\n",
+              latency, listenerRan - warned, listenerRan + 3000 - warned, databaseRan - warned,
+              accepted.back() - warned, boxAt - warned);
+  RecordProperty("verdict_latency_ms", std::to_string(latency));
+  const gui::MessageBoxView verdict = tool.WaitForBox();
+  EXPECT_TRUE(gui::TakeScreenshot("repair-verdict", gui::OuterRect(verdict.box), 16, 60000));
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
+
+  // The scenario connects where the listener now listens, as a client would.
+  const std::vector<std::string> addresses = Resolve(kHostName);
+  ASSERT_FALSE(addresses.empty()) << "NEWPC does not resolve (scripts/newpc-loopback.sh)";
+  for (const std::string& address : addresses) EXPECT_TRUE(Accepts(address, kListenerPort)) << address;
+
   for (int which = 0; which < 4; ++which) {
     SCOPED_TRACE(demo::Machine().serviceNames[which]);
-    const bool oracle = which == demo::kListener || which == demo::kDatabase;
     const std::vector<int> seen = AsPath(watch.Seen(which));
-    if (oracle) {
+    if (which == demo::kListener) {
+      EXPECT_EQ(seen, (std::vector<int>{SERVICE_STOPPED, SERVICE_START_PENDING, SERVICE_RUNNING}));
+    } else if (which == demo::kDatabase) {
       EXPECT_TRUE(IsOneRestart(seen)) << ::testing::PrintToString(seen);
     } else {
       EXPECT_EQ(seen, std::vector<int>{SERVICE_RUNNING});
     }
-    EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[which]), oracle ? "control 1\n" : "") << "one stop request each";
+    EXPECT_EQ(demo::LogOf(demo::Machine().serviceNames[which]), which == demo::kDatabase ? "control 1\n" : "")
+        << "one stop request, to the database";
   }
   EXPECT_EQ(FilesIn(RunFolder()), (std::vector<std::string>{"Oracle配置备份", "korvane.exe"}));
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerOra_);
@@ -109,9 +199,9 @@ TEST_F(Repair, TheRoadOfOneRepair) {
   ASSERT_TRUE(demo::StopAndWait(database, 60000));
   Sleep(2000);
   EXPECT_EQ(demo::StateOf(database), static_cast<DWORD>(SERVICE_STOPPED));
-  States shown{};
   EXPECT_TRUE(tool.ShownStates(&shown));
   EXPECT_EQ(shown, (States{4, 4, 4, 1}));
+  ExpectNoMoreBoxes(0);
 }
 
 TEST_F(Repair, CancelInTheFirstBoxTouchesNothing) {
@@ -193,11 +283,16 @@ TEST_F(Repair, ClosingTheWindowWhileTheDatabaseAwaitsItsStartLeavesItStopped) {
   RepairThroughItsBoxes(tool);
   if (HasFatalFailure()) return;
 
-  // Closed while the database is still stopping: 时钟2 waits for it.
+  // Closed while the database is still stopping: 时钟2 waits for it, so
+  // the tool asks first; OK closes it.
   const char* database = demo::Machine().serviceNames[demo::kDatabase];
   ASSERT_TRUE(ReachesState(demo::kDatabase, SERVICE_STOP_PENDING));
+  tool.PressCloseBox();
+  const gui::MessageBoxView question = ExpectBox(CloseQuestionBox());
+  EXPECT_TRUE(CancelIsDefault(question));
+  Answer(question, IDOK);
   DWORD exitCode = 1234;
-  ASSERT_TRUE(tool.Close(30000, &exitCode)) << "the tool still runs after its window was closed";
+  ASSERT_TRUE(tool.WaitForExit(30000, &exitCode)) << "the tool still runs after its close was confirmed";
   EXPECT_EQ(exitCode, 0u);
   EXPECT_EQ(demo::LogOf(database), "control 1\n") << "the database was asked to stop";
   ASSERT_TRUE(ReachesState(demo::kDatabase, SERVICE_STOPPED));

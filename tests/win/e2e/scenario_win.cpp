@@ -10,6 +10,13 @@ namespace e2e {
 const char kListenerName[] = "OracleOraDb11g_home1TNSListener";
 const char kHostName[] = "NEWPC";
 const char kRepairButton[] = "修复监听 启动Oracle服务";
+const char kListenerPort[] = "1521";
+const char kListenerOraBeforeTheRename[] =
+    "# The listener as it ran before this computer was renamed\r\n"
+    "LISTENER =\r\n"
+    "  (DESCRIPTION =\r\n"
+    "    (ADDRESS = (PROTOCOL = TCP)(HOST = NEWPC)(PORT = 1521))\r\n"
+    "  )\r\n";
 
 namespace {
 
@@ -90,6 +97,26 @@ ExpectedBox GoOnWithoutBackupBox(const std::string& folder) {
           {IDOK, IDCANCEL}};
 }
 
+ExpectedBox SuccessVerdictBox(const std::string& addresses, bool restartOnly) {
+  const demo::Layout& machine = demo::Machine();
+  return {restartOnly ? "重启完成" : "修复完成",
+          std::string("监听服务") + machine.serviceNames[demo::kListener] + "已重新启动，" + addresses +
+              "可以连接。\r\n数据库服务" + machine.serviceNames[demo::kDatabase] +
+              "已启动，数据库注册到监听可能还需要一分钟左右。\r\n现在可以关闭本程序。",
+          true,
+          {IDOK}};
+}
+
+ExpectedBox FailedVerdictBox(const std::vector<std::string>& lines) {
+  std::string text = "修复后的服务没有全部正常运行：";
+  for (const std::string& line : lines) text += "\r\n" + line;
+  return {"修复未完成", text, true, {IDOK}};
+}
+
+ExpectedBox CloseQuestionBox() {
+  return {"询问？", "服务尚未全部启动，现在关闭本程序，您将需要手动启动服务。\r\n确定要关闭吗？", true, {IDOK, IDCANCEL}};
+}
+
 bool CancelIsDefault(const gui::MessageBoxView& box) {
   for (const auto& button : box.buttons) {
     const bool isDefault = (gui::StyleOf(button.handle) & 0x0F) == BS_DEFPUSHBUTTON;
@@ -139,15 +166,19 @@ void Scenario::SetUp() {
         << error;
     pausableInUse = false;
   }
+  listenerOra_ = LayoutFiles() ? DemoFile(demo::Machine().listenerFile) : Fixture(ListenerFixture());
+  tnsnamesOra_ = LayoutFiles() ? DemoFile(demo::Machine().tnsnamesFile) : Fixture(TnsnamesFixture());
+  // Where the listener looks for its files first, as the layout has it.
+  demo::RemoveTree(std::string(demo::Machine().oracleHome) + "\\NETWORK");
+  ASSERT_TRUE(demo::InstallOracleSettings(KORVANE_DEMO_FILES, &error)) << error;
+  if (InitialServices()[demo::kListener]) {
+    StartListenerBeforeTheRename();
+    if (HasFatalFailure()) return;
+  }
   BringServicesTo(InitialServices());
   if (HasFatalFailure()) return;
   demo::ClearLogs();
-
-  listenerOra_ = LayoutFiles() ? DemoFile(demo::Machine().listenerFile) : Fixture(ListenerFixture());
-  tnsnamesOra_ = LayoutFiles() ? DemoFile(demo::Machine().tnsnamesFile) : Fixture(TnsnamesFixture());
-  demo::RemoveTree(std::string(demo::Machine().oracleHome) + "\\NETWORK");
   ASSERT_TRUE(demo::WriteConfig(listenerOra_, tnsnamesOra_));
-  ASSERT_TRUE(demo::InstallOracleSettings(KORVANE_DEMO_FILES, &error)) << error;
 
   demo::RemoveTree(runFolder_);
   ASSERT_TRUE(demo::MakeFolders(runFolder_));
@@ -156,6 +187,15 @@ void Scenario::SetUp() {
 }
 
 void Scenario::TearDown() { tool_.reset(); }
+
+void Scenario::StartListenerBeforeTheRename() {
+  const char* listener = demo::Machine().serviceNames[demo::kListener];
+  if (demo::StateOf(listener) == SERVICE_RUNNING) return;
+  ASSERT_TRUE(demo::WriteConfig(kListenerOraBeforeTheRename, tnsnamesOra_));
+  ASSERT_TRUE(demo::StartAndWait(listener, kServiceTimeoutMs))
+      << listener << " does not start on NEWPC:" << kListenerPort << " (exit code " << demo::ExitCodeOf(listener) << ")";
+  ASSERT_TRUE(demo::WriteConfig(listenerOra_, tnsnamesOra_));
+}
 
 ToolRun& Scenario::StartTool(const std::string& listenerName, std::string* statusDuringNotice) {
   const demo::Layout& machine = demo::Machine();
@@ -202,6 +242,14 @@ void Scenario::RepairThroughItsBoxes(ToolRun& tool) {
   ExpectBoxAndAnswerOk(QuestionBox());
   ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
   ExpectBoxAndAnswerOk(WarningBox());
+}
+
+gui::MessageBoxView Scenario::AwaitVerdict(const ExpectedBox& expected) {
+  const gui::MessageBoxView box = tool_->WaitForBox(kVerdictTimeoutMs);
+  const std::string differences = DifferencesFrom(box, expected);
+  EXPECT_TRUE(differences.empty()) << differences;
+  if (box.box != nullptr) Answer(box, IDOK);
+  return box;
 }
 
 void Scenario::ExpectNoMoreBoxes(DWORD waitMs) {

@@ -22,6 +22,11 @@ namespace e2e {
 extern const char kListenerName[];
 extern const char kHostName[];
 extern const char kRepairButton[];  // the caption of 按钮5
+// The port of the listener in the fixtures and the demo's files.
+extern const char kListenerPort[];
+// A listener.ora on which the listener stand-in starts: NEWPC at
+// kListenerPort.
+extern const char kListenerOraBeforeTheRename[];
 
 // The message boxes of the repair.
 ExpectedBox QuestionBox();
@@ -35,6 +40,17 @@ ExpectedBox NothingToChangeBox(const std::string& hosts, const std::string& list
 ExpectedBox WriteFailedBox(const std::string& path);
 // The question after a failed backup, naming the folder it could not write.
 ExpectedBox GoOnWithoutBackupBox(const std::string& folder);
+// The repair's verdict when all came back: the listener's addresses as
+// HOST:PORT joined with "、" (the fixtures' listener after the repair:
+// NEWPC:1521); `restartOnly` on the road where nothing was changed.
+ExpectedBox SuccessVerdictBox(const std::string& addresses = "NEWPC:1521", bool restartOnly = false);
+// The verdict when something did not: these lines, in the box's order.
+ExpectedBox FailedVerdictBox(const std::vector<std::string>& lines);
+// The question when the window is closed while a start is owed.
+ExpectedBox CloseQuestionBox();
+// How long a verdict may take: the watch waits up to 120 s for the listener
+// and the database.
+constexpr DWORD kVerdictTimeoutMs = 150000;
 // Whether the box's default button (the one Enter presses) is Cancel.
 bool CancelIsDefault(const gui::MessageBoxView& box);
 
@@ -87,6 +103,9 @@ class Scenario : public ::testing::Test {
   // latest copies beside it, each pair the two files as they were put in
   // place.
   void ExpectFirstBackup(const SYSTEMTIME& clicked, const SYSTEMTIME& reported);
+  // Waits for the repair's verdict, checks it against `expected` and
+  // answers it; the box as it was.
+  gui::MessageBoxView AwaitVerdict(const ExpectedBox& expected);
   // Fails the scenario when another message box comes within `waitMs`.
   void ExpectNoMoreBoxes(DWORD waitMs = 1500);
 
@@ -102,6 +121,12 @@ class Scenario : public ::testing::Test {
   static std::string DemoFile(const std::string& name);
   // Brings every service to running (true) or stopped.
   static void BringServicesTo(const std::array<bool, 4>& running);
+  // The listener stand-in listens where its files say, and the scenario's
+  // files name OLDPC, which does not resolve here. So a listener that runs
+  // when a scenario begins runs as it did before the computer was renamed:
+  // started on kListenerOraBeforeTheRename, then the scenario's files put
+  // back (a running listener reads them no more). Nothing when it runs.
+  void StartListenerBeforeTheRename();
 
   std::string listenerOra_;  // the two files as they were put in place
   std::string tnsnamesOra_;

@@ -109,6 +109,7 @@ TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheFilesInTnsAdminOfThe64BitReg
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
   EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
+  AwaitVerdict(SuccessVerdictBox());
   ExpectNoMoreBoxes();
   for (int which = 0; which < 4; ++which) {
     SCOPED_TRACE(Name(which));
