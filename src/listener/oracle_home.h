@@ -13,6 +13,10 @@ Text OracleHomeOf(TextView imagePath);
 // letter case) followed by the end, ".EXE", a quote or a blank.
 bool RunsListenerProgram(TextView imagePath);
 
+// The path without trailing backslashes, but never cutting a double-byte
+// character whose second byte is a backslash.
+Text WithoutTrailingBackslash(TextView path);
+
 // The home name in a listener service's name: the name without its leading
 // "Oracle" and its "TNSListener..." tail. Empty when the name has no such form.
 Text HomeNameOf(TextView listenerService);

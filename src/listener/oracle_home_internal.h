@@ -8,10 +8,6 @@
 #include "platform/platform.h"
 #include "runtime/text.h"
 
-// The path without trailing backslashes, but never cutting a double-byte
-// character whose second byte is a backslash.
-Text WithoutTrailingBackslash(TextView path);
-
 // The value of the first TNS_ADMIN among "NAME=value" strings (a service's
 // Environment value), or an empty path. outsideGbk when that TNS_ADMIN
 // string is one GBK cannot hold; another such string is skipped.
