@@ -7,6 +7,7 @@
 #include "runtime/system_operations.h"
 #include "services/dependent_services.h"
 #include "services/owed_work.h"
+#include "services/repair_hold.h"
 
 std::int32_t RunProgram(WindowSystem& windows) {
   SetUpProcess();
@@ -36,6 +37,7 @@ std::int32_t RunProgram(WindowSystem& windows) {
 void ResetProgram() {
   ResetProgramValues();
   ResetOwedWork();
+  ResetRepairHold();
   ResetStoppedDependents();
   ResetSystemOperations();
   ResetEventBinding();

@@ -24,6 +24,13 @@
 // and names the path. A tnsnames.ora that does not exist is the exception:
 // listener.ora alone is then backed up and repaired, and the user is told.
 //
+// Two tools never repair at once: after the first OK the repair takes the
+// hold (services/repair_hold.h) and keeps it to the end of its restart;
+// while another tool holds it, the repair says so and touches nothing.
+// What a repair ended midway left of the tool's temporary files, in the
+// configuration folder and the backup folder, goes once this one's backup
+// is made.
+//
 // A backup that fails is reported, and then the repair goes on only on a
 // real OK in the question that follows (Cancel is its default button):
 // otherwise nothing is written and no service is touched, and what an

@@ -69,4 +69,9 @@ class Win32Platform : public Platform {
   void WsaCleanup() override;
 
   std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) override;
+
+  // In shared_mutex_win.cpp.
+  NativeHandle CreateSharedMutex(TextView name, std::uint32_t* error) override;
+  std::uint32_t TryToOwnMutex(NativeHandle mutex) override;
+  std::int32_t ReleaseOwnedMutex(NativeHandle mutex) override;
 };
