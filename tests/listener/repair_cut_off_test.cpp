@@ -95,23 +95,35 @@ void StartToolAgain(RepairWorld& w) {
   listenerImagePath = kImagePath;
 }
 
-// Where a repair is ended: after its `after`th change (0: before any), and
-// then, when `torn` is not empty, that unflushed file keeps half its bytes.
+// Where a repair is ended: after its `after`th change (0: before any), or
+// after the first change whose log line holds every one of `atCall`; then,
+// when `torn` is not empty, that unflushed file keeps half its bytes
+// (kEveryUnflushedFile: every one does).
+const std::string kEveryUnflushedFile = "*";
+
 struct Cut {
   int after = 0;
   std::string torn;
+  std::vector<std::string> atCall;
 };
+
+bool IsCutPoint(const Cut& cut, int changes, const std::string& call) {
+  if (cut.atCall.empty()) return changes == cut.after;
+  for (const std::string& part : cut.atCall)
+    if (call.find(part) == std::string::npos) return false;
+  return true;
+}
 
 // Runs the first repair up to the cut and ends the tool there; gives the
 // log line of the change it ended after, and the files that were written
 // but not flushed at that moment.
 std::string RepairCutOff(RepairWorld& w, const Cut& cut, std::vector<std::string>* unflushed = nullptr) {
   std::string last = "before any change";
-  if (cut.after > 0) {
+  if (cut.after > 0 || !cut.atCall.empty()) {
     int changes = 0;
     bool ended = false;
     w.windows.afterChange = [&](const std::string& call) {
-      if (ended || ++changes != cut.after) return;
+      if (ended || !IsCutPoint(cut, ++changes, call)) return;
       ended = true;
       last = call;
       throw ToolEnded{};
@@ -121,11 +133,16 @@ std::string RepairCutOff(RepairWorld& w, const Cut& cut, std::vector<std::string
     } catch (const ToolEnded&) {
     }
     w.windows.afterChange = nullptr;
-    EXPECT_TRUE(ended) << "the repair made fewer than " << cut.after << " changes";
+    EXPECT_TRUE(ended) << "the repair never reached its cut point";
   }
   if (unflushed != nullptr) *unflushed = w.windows.fileSystem.UnflushedFiles();
   w.windows.EndProcessFromOutside();
-  if (!cut.torn.empty()) w.windows.fileSystem.TearUnflushedFile(cut.torn);
+  if (cut.torn == kEveryUnflushedFile) {
+    EXPECT_FALSE(w.windows.fileSystem.UnflushedFiles().empty()) << "nothing unflushed to tear";
+    for (const std::string& file : w.windows.fileSystem.UnflushedFiles()) w.windows.fileSystem.TearUnflushedFile(file);
+  } else if (!cut.torn.empty()) {
+    w.windows.fileSystem.TearUnflushedFile(cut.torn);
+  }
   // Windows goes on without the tool: what it was asked to do, it does.
   w.windows.serviceManager.AdvanceTime(1000);
   return last;
@@ -232,13 +249,44 @@ TEST(RepairCutOff, EveryPointAndEveryTornWriteComesOutRightOnTheNextRepair) {
     const WholeRepair whole = RepairWhole(layout);
     int torn = 0;
     for (int after = 0; after <= whole.changes; ++after) {
-      for (const std::string& file : CutAndRepairAgain(layout, whole, Cut{after, ""})) {
-        CutAndRepairAgain(layout, whole, Cut{after, file});
+      for (const std::string& file : CutAndRepairAgain(layout, whole, Cut{after, "", {}})) {
+        CutAndRepairAgain(layout, whole, Cut{after, file, {}});
         ++torn;
       }
     }
     std::cout << "[ cut-off  ] " << layout.name << ": " << whole.changes + 1 << " points, " << torn
               << " torn variants\n";
+  }
+}
+
+// The points where the test found the repair wrong, each kept by name.
+TEST(RepairCutOff, ThePointsThatFoundFaultsComeOutRight) {
+  const std::vector<Layout> layouts = Layouts();
+  const Layout& typical = layouts[0];
+  const Layout& withoutBackup = layouts[3];
+  const std::string numbered = kFirstCopies;
+  struct Case {
+    const char* name;
+    const Layout& layout;
+    Cut cut;
+  };
+  const Case cases[] = {
+      {"a write-back ended before its flush: a torn temporary file beside tnsnames.ora", typical,
+       Cut{0, kEveryUnflushedFile, {"WriteFile(\"" + kAdmin + "\\kor"}}},
+      {"tnsnames.ora replaced, its old bytes still under the temporary backup name", typical,
+       Cut{0, "", {"ReplaceFileA(\"" + kTnsnamesOra + "\""}}},
+      {"a copy in the numbered folder written, not yet flushed", typical,
+       Cut{0, kEveryUnflushedFile, {"WriteFile(\"" + numbered + "\\kor"}}},
+      {"a latest copy's temporary file made in the backup folder", typical,
+       Cut{0, "", {"GetTempFileNameA(\"" + kBackup + "\""}}},
+      {"no backup, ended between tnsnames.ora and listener.ora", withoutBackup,
+       Cut{0, "", {"ReplaceFileA(\"" + kTnsnamesOra + "\""}}},
+      {"no backup, ended while tnsnames.ora's new bytes were being written", withoutBackup,
+       Cut{0, kEveryUnflushedFile, {"WriteFile(\"" + kAdmin + "\\kor"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CutAndRepairAgain(c.layout, RepairWhole(c.layout), c.cut);
   }
 }
 
