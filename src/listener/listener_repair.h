@@ -8,7 +8,8 @@
 // host that listener.ora names (host_choice.h: a host name, a repair cut
 // short, or an address this computer no longer has, judged by its adapters'
 // addresses, asked once per repair) in the HOST values and comments of
-// both, writes back the files that change, and restarts the
+// both, writes back the files that change (tnsnames.ora first, listener.ora,
+// which names the old host, last), and restarts the
 // listener; the database service is stopped and started again by the poll
 // of 时钟2. A start is owed only after a stop that was taken (StopTaken): a
 // service that refused its stop, or was not sent one, runs on untouched. A
