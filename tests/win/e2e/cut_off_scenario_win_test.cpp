@@ -116,9 +116,13 @@ TEST_F(CutOffRepair, EndedWhileClock2StillOwesTheDatabasesStart) {
   if (HasFatalFailure()) return;
   RepairThroughItsBoxes(tool);
   if (HasFatalFailure()) return;
-  // The database takes seconds to stop: its start is still owed.
+  // Once the tool has asked the database to stop: it takes seconds to, and
+  // its start is owed until then.
+  const char* database = demo::Machine().serviceNames[demo::kDatabase];
+  ASSERT_TRUE(gui::WaitFor([&] { return demo::StateOf(database) != SERVICE_RUNNING; }, kBoxTimeoutMs, 20))
+      << "the database's stop was not asked for";
   EndToolFromOutside();
-  ASSERT_NE(demo::StateOf(demo::Machine().serviceNames[demo::kDatabase]), static_cast<DWORD>(SERVICE_RUNNING));
+  ASSERT_NE(demo::StateOf(database), static_cast<DWORD>(SERVICE_RUNNING)) << "started before the tool was ended";
   ASSERT_TRUE(ReachesState(demo::kDatabase, SERVICE_STOPPED)) << "nobody starts it now";
   RepairAgain(true);
   if (HasFatalFailure()) return;
