@@ -89,6 +89,12 @@ TEST(RepairHold, EveryRoadThatEndsTheRepairReleasesIt) {
       {"Cancel in the first question: never taken", [](RepairWorld&) {}, {kAnswerCancel}, 1},
       {"a refusal: listener.ora cannot be read",
        [](RepairWorld& w) { w.windows.fileSystem.HoldOpenElsewhere(kListenerOra); }, {kAnswerOk, kAnswerOk}, 2},
+      {"Cancel in the question about an address this computer no longer has",
+       [](RepairWorld& w) {
+         w.windows.fileSystem.AddFile(kListenerOra,
+                                      Replaced(Fixture("listener_typical.ora"), "OLDPC", "198.51.100.23"));
+       },
+       {kAnswerOk, kAnswerCancel}, 2},
       {"Cancel after a failed backup", [](RepairWorld& w) { w.windows.fileSystem.DenyWritesIn(kRun); },
        {kAnswerOk, kAnswerOk, kAnswerCancel}, 3},
       {"Cancel in the nothing-to-change question",
