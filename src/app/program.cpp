@@ -8,6 +8,7 @@
 #include "runtime/system_operations.h"
 #include "services/dependent_services.h"
 #include "services/owed_work.h"
+#include "services/repair_hold.h"
 
 std::int32_t RunProgram(WindowSystem& windows) {
   SetUpProcess();
@@ -38,6 +39,7 @@ void ResetProgram() {
   ResetProgramValues();
   ResetOwedWork();
   ResetRepairWatch();
+  ResetRepairHold();
   ResetStoppedDependents();
   ResetSystemOperations();
   ResetEventBinding();

@@ -29,8 +29,9 @@ constexpr const char* kWindowLoadFailedMessage = "载入启动窗口失败";
 std::int32_t RunProgram(WindowSystem& windows);
 
 // Puts the program back in the state it starts in: the shared values, the
-// owed work of 时钟2 and the repair's watch, the dependents stopped by the tool, the run directory
-// and Windows Sockets' flag, the event binding and the exit handlers. For
+// owed work of 时钟2 and the repair's watch, the listener repair's hold, the
+// dependents stopped by the tool, the run directory and Windows Sockets'
+// flag, the event binding and the exit handlers. For
 // tests, which run the program many times in one process; it asks Windows
 // nothing (the real process simply ends).
 void ResetProgram();

@@ -184,6 +184,18 @@ bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text*
   return true;
 }
 
+void RemoveLeftBackupTemporaryFiles() {
+  const Text backup = PathIn(GetRunDirectory(), kBackupFolderName);
+  std::vector<FolderEntry> entries;
+  if (Sys().ListFolder(backup, &entries) == 0) return;
+  RemoveLeftTemporaryFiles(backup);
+  for (const Numbered& folder : NumberedFolders(entries)) {
+    const Text path = PathIn(backup, folder.name);
+    // A folder the cut left with nothing but a temporary file holds no copy.
+    if (RemoveLeftTemporaryFiles(path)) Sys().RemoveFolder(path);
+  }
+}
+
 std::vector<Text> BackupFoldersNewestFirst() {
   const Text backup = PathIn(GetRunDirectory(), kBackupFolderName);
   std::vector<FolderEntry> entries;

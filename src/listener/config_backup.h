@@ -39,6 +39,11 @@ constexpr const char* kBackupFolderName = "Oracle配置备份";
 // copies are never overwritten or removed.
 bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder);
 
+// Removes what a backup cut off by the tool's end left of the tool's own
+// (RemoveLeftTemporaryFiles): in the backup folder and in each numbered
+// folder, which goes too when that leaves it empty.
+void RemoveLeftBackupTemporaryFiles();
+
 // The folders that may hold copies of listener.ora and tnsnames.ora, newest
 // first: the backup folder itself (the latest copies), then the numbered
 // folders from the highest number down. A folder may lack either copy.

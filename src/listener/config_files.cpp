@@ -168,6 +168,32 @@ bool ReadWholeFile(TextView path, ByteBuffer& bytes) {
   return true;
 }
 
+bool IsOwnTemporaryFileName(TextView name) {
+  constexpr std::size_t kPrefixLength = 3;
+  constexpr TextView kExtension = ".tmp";
+  if (name.size() < kPrefixLength + 1 + kExtension.size() || name.size() > kPrefixLength + 4 + kExtension.size())
+    return false;
+  if (!SameIgnoringCase(name.substr(0, kPrefixLength), kTemporaryFilePrefix)) return false;
+  if (!SameIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension)) return false;
+  for (std::size_t i = kPrefixLength; i < name.size() - kExtension.size(); ++i) {
+    const char c = name[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    if (!hex) return false;
+  }
+  return true;
+}
+
+bool RemoveLeftTemporaryFiles(TextView folder) {
+  std::vector<FolderEntry> entries;
+  if (Sys().ListFolder(folder, &entries) == 0) return false;
+  bool removed = false;
+  for (const FolderEntry& entry : entries)
+    if (!entry.isFolder && IsOwnTemporaryFileName(entry.name) &&
+        Sys().DeleteFileAt(JoinTexts(folder, "\\", entry.name)) != 0)
+      removed = true;
+  return removed;
+}
+
 std::int32_t WriteBytesFile(TextView path, const ByteBuffer& data) {
   const Text target(path);
   const Text folder = FolderOfPath(path);

@@ -51,3 +51,13 @@ std::int32_t WriteBytesFile(TextView path, const ByteBuffer& data);
 
 // The prefix of the temporary files (GetTempFileNameA uses three letters).
 constexpr const char* kTemporaryFilePrefix = "kor";
+
+// True for a name that GetTempFileNameA makes with kTemporaryFilePrefix:
+// "kor", one to four hexadecimal digits, ".tmp", letter case ignored
+// (Windows writes the digits in capitals, Wine in small letters).
+bool IsOwnTemporaryFileName(TextView name);
+
+// Deletes the files directly in `folder` whose names IsOwnTemporaryFileName
+// takes: what a write cut off by the tool's end left there. Every other file
+// stays; a file that cannot be deleted stays too. True when one was deleted.
+bool RemoveLeftTemporaryFiles(TextView folder);

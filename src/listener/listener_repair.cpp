@@ -12,6 +12,7 @@
 #include "runtime/system_operations.h"
 #include "services/dependent_services.h"
 #include "services/owed_work.h"
+#include "services/repair_hold.h"
 #include "services/service_control.h"
 
 namespace {
@@ -212,15 +213,8 @@ void RestartServices(bool filesChanged, const Text& listenerOra) {
   StartRepairWatch(filesChanged, listenerOra);
 }
 
-}  // namespace
-
-void RepairListener() {
-  // Files are rewritten and services restarted only on a real OK: a box that
-  // never appeared is no consent.
-  if (!ConfirmWithOk("是否要更改监听配置并重启服务？", kOkCancelExclamation, "询问？")) return;
-  // This repair takes over: the watch of an earlier one ends without a word.
-  EndRepairWatch();
-
+// The repair after the user's OK, with the hold.
+void RepairConfirmed() {
   // The backup goes beside the program: without a folder that can be
   // named there is no backup, and no repair.
   if (TextLength(GetRunDirectory()) == 0) {
@@ -255,6 +249,10 @@ void RepairListener() {
   const Text& oldHost = choice.host;
 
   if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
+  // What a repair ended midway left of the tool's own files; the hold keeps
+  // any other tool from writing them now.
+  RemoveLeftTemporaryFiles(FolderOfPath(paths.listenerOra));
+  RemoveLeftBackupTemporaryFiles();
   if (!withTnsnames)
     ShowMessage(JoinTexts("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n", paths.tnsnamesOra), kOkInformation,
                 "提示");
@@ -273,12 +271,14 @@ void RepairListener() {
     return;
   }
   // Only a file that changes is written: one with nothing to replace keeps
-  // its time stamp and is not put at risk.
+  // its time stamp and is not put at risk. listener.ora, which names the
+  // old host, goes last: a repair ended between the two still has it there,
+  // and the next repair finishes the job even without a backup to go by.
   const Text* failedPath = nullptr;
-  if (listenerChanges && WriteBytesFile(paths.listenerOra, TextToBytes(newListenerText)) != 1)
-    failedPath = &paths.listenerOra;
-  else if (tnsnamesChanges && WriteBytesFile(paths.tnsnamesOra, TextToBytes(newTnsnamesText)) != 1)
+  if (tnsnamesChanges && WriteBytesFile(paths.tnsnamesOra, TextToBytes(newTnsnamesText)) != 1)
     failedPath = &paths.tnsnamesOra;
+  else if (listenerChanges && WriteBytesFile(paths.listenerOra, TextToBytes(newListenerText)) != 1)
+    failedPath = &paths.listenerOra;
 
   if (failedPath == nullptr) {
     RestartServices(true, paths.listenerOra);
@@ -286,4 +286,21 @@ void RepairListener() {
   }
   StartServiceByName(databaseServiceName);
   ShowMessage(JoinTexts("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n", *failedPath), kOkStop, kFailureCaption);
+}
+
+}  // namespace
+
+void RepairListener() {
+  // Files are rewritten and services restarted only on a real OK: a box that
+  // never appeared is no consent.
+  if (!ConfirmWithOk("是否要更改监听配置并重启服务？", kOkCancelExclamation, "询问？")) return;
+  if (!TakeRepairHold()) {
+    ShowMessage("另一个Korvane程序（可能在其他用户的会话中）正在修复监听，请等它完成后再试。", kOkExclamation, "提示");
+    return;
+  }
+  // This repair takes over: the watch of an earlier one ends without a
+  // word, and the hold stays with this one.
+  EndRepairWatch();
+  RepairConfirmed();
+  FinishRepairHold();
 }

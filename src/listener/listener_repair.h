@@ -8,7 +8,8 @@
 // host that listener.ora names (host_choice.h: a host name, a repair cut
 // short, or an address this computer no longer has, judged by its adapters'
 // addresses, asked once per repair) in the HOST values and comments of
-// both, writes back the files that change, and restarts the
+// both, writes back the files that change (tnsnames.ora first, listener.ora,
+// which names the old host, last), and restarts the
 // listener; the database service is stopped and started again by the poll
 // of 时钟2. A start is owed only after a stop that was taken (StopTaken): a
 // service that refused its stop, or was not sent one, runs on untouched. A
@@ -28,6 +29,13 @@
 // a zero byte), or when the host name cannot be had; one message says which
 // and names the path. A tnsnames.ora that does not exist is the exception:
 // listener.ora alone is then backed up and repaired, and the user is told.
+//
+// Two tools never repair at once: after the first OK the repair takes the
+// hold (services/repair_hold.h) and keeps it to the end of its restart;
+// while another tool holds it, the repair says so and touches nothing.
+// What a repair ended midway left of the tool's temporary files, in the
+// configuration folder and the backup folder, goes once this one's backup
+// is made.
 //
 // A backup that fails is reported, and then the repair goes on only on a
 // real OK in the question that follows (Cancel is its default button):

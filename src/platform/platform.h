@@ -321,7 +321,36 @@ class Platform {
   virtual std::int32_t PollConnect(NativeHandle socket) = 0;
   // closesocket(): at once, nothing sent.
   virtual void CloseSocket(NativeHandle socket) = 0;
+
+  // --- a mutex shared by every session -----------------------------------
+  // CreateMutexExW(security, name, 0, SYNCHRONIZE | MUTEX_MODIFY_STATE),
+  // not owned: the rights asked for are only those to wait on it and
+  // release it, and the security gives exactly those to every interactive
+  // user (the INTERACTIVE group), so that a tool of another account in
+  // another session can open what this one made. A handle (closed with
+  // CloseHandle through the binding), *error then ERROR_ALREADY_EXISTS
+  // (183) when the mutex existed and 0 when it is new; or 0 with
+  // GetLastError() in *error: ERROR_ACCESS_DENIED (5) when it exists and
+  // this account is refused it. Creating an object under Global\ needs no
+  // privilege.
+  virtual NativeHandle CreateSharedMutex(TextView name, std::uint32_t* error) = 0;
+  // WaitForSingleObject(mutex, 0): kWaitObject0 (this thread now owns it),
+  // kWaitAbandoned (owns it; the owner before ended without releasing it),
+  // kWaitTimeout (another owns it), or kWaitFailed. Never waits.
+  virtual std::uint32_t TryToOwnMutex(NativeHandle mutex) = 0;
+  // ReleaseMutex(mutex): non-zero when this thread owned it.
+  virtual std::int32_t ReleaseOwnedMutex(NativeHandle mutex) = 0;
 };
+
+// What TryToOwnMutex gives (WaitForSingleObject's results).
+constexpr std::uint32_t kWaitObject0 = 0;
+constexpr std::uint32_t kWaitAbandoned = 0x80;
+constexpr std::uint32_t kWaitTimeout = 0x102;
+constexpr std::uint32_t kWaitFailed = 0xFFFFFFFFu;
+// The errors CreateSharedMutex reports: ERROR_ACCESS_DENIED and
+// ERROR_ALREADY_EXISTS.
+constexpr std::uint32_t kMutexRefused = 5;
+constexpr std::uint32_t kMutexExisted = 183;
 
 // The platform the program runs on. Installed once at start (or by a test);
 // using it before installation is a programming error.

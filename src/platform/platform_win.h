@@ -83,4 +83,7 @@ class Win32Platform : public Platform {
   std::int32_t BeginConnect(const NetworkAddress& address, std::uint16_t port, NativeHandle* socket) override;
   std::int32_t PollConnect(NativeHandle socket) override;
   void CloseSocket(NativeHandle socket) override;
+  NativeHandle CreateSharedMutex(TextView name, std::uint32_t* error) override;
+  std::uint32_t TryToOwnMutex(NativeHandle mutex) override;
+  std::int32_t ReleaseOwnedMutex(NativeHandle mutex) override;
 };

@@ -1,5 +1,5 @@
-// The Win32 side of the platform: the process, its libraries, the clock and
-// the fatal report.
+// The Win32 side of the platform: the process, its libraries, the clock, the
+// fatal report and the mutex that every session shares.
 #include "platform/platform_win.h"
 
 #include <windows.h>
@@ -92,3 +92,59 @@ CalendarTime Win32Platform::LocalTimeNow() {
 }
 
 std::uint64_t Win32Platform::MonotonicMilliseconds() { return ::GetTickCount64(); }
+// --- the mutex that every session shares (Global\...) -----------------------
+
+namespace {
+
+// Only what waiting and releasing need: a mutex made by another account
+// is then opened wherever its security lets every interactive user do so.
+constexpr DWORD kMutexRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+
+// A security descriptor whose DACL gives kMutexRights to INTERACTIVE, every
+// user logged on at the console or through remote desktop. Built in place:
+// nothing to free.
+class InteractiveUsersMayWait {
+ public:
+  bool Build() {
+    DWORD sidSize = sizeof sid_;
+    if (!CreateWellKnownSid(WinInteractiveSid, nullptr, sid_, &sidSize)) return false;
+    if (!InitializeAcl(reinterpret_cast<ACL*>(acl_), sizeof acl_, ACL_REVISION)) return false;
+    if (!AddAccessAllowedAce(reinterpret_cast<ACL*>(acl_), ACL_REVISION, kMutexRights, sid_)) return false;
+    if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION)) return false;
+    return SetSecurityDescriptorDacl(&descriptor_, TRUE, reinterpret_cast<ACL*>(acl_), FALSE) != 0;
+  }
+  SECURITY_DESCRIPTOR* Descriptor() { return &descriptor_; }
+
+ private:
+  alignas(DWORD) unsigned char sid_[SECURITY_MAX_SID_SIZE];
+  alignas(DWORD) unsigned char acl_[sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + SECURITY_MAX_SID_SIZE];
+  SECURITY_DESCRIPTOR descriptor_;
+};
+
+}  // namespace
+
+NativeHandle Win32Platform::CreateSharedMutex(TextView name, std::uint32_t* error) {
+  const WideName wide(name);
+  InteractiveUsersMayWait security;
+  if (!wide.ok || !security.Build()) {
+    *error = GetLastError();
+    return 0;
+  }
+  SECURITY_ATTRIBUTES attributes{};
+  attributes.nLength = sizeof attributes;
+  attributes.lpSecurityDescriptor = security.Descriptor();
+  attributes.bInheritHandle = FALSE;
+  const HANDLE mutex = CreateMutexExW(&attributes, wide.get(), 0, kMutexRights);
+  // Taken at once: on success it tells a mutex that existed from a new one.
+  *error = GetLastError();
+  if (mutex != nullptr && *error != ERROR_ALREADY_EXISTS) *error = 0;
+  return ValueOf(mutex);
+}
+
+std::uint32_t Win32Platform::TryToOwnMutex(NativeHandle mutex) {
+  return WaitForSingleObject(HandleOf<HANDLE>(mutex), 0);
+}
+
+std::int32_t Win32Platform::ReleaseOwnedMutex(NativeHandle mutex) {
+  return ReleaseMutex(HandleOf<HANDLE>(mutex)) ? 1 : 0;
+}

@@ -5,6 +5,7 @@
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
 #include "services/dependent_services.h"
+#include "services/repair_hold.h"
 #include "services/service_control.h"
 
 namespace {
@@ -33,6 +34,8 @@ void SyncOwedPoll(bool afterTick = false) {
     owedPollArmed = false;
     Ui().SetTimerPeriod(TimerId::Clock2, 0);
   }
+  // A repair's hold lasts as long as the work owed for its restart.
+  SettleRepairHold(afterTick);
 }
 
 OwedWork* FindOwedWork(std::int32_t id) {
@@ -202,6 +205,8 @@ void StopWatchOnClock2() {
   watchEndedByButton = nullptr;
   SyncOwedPoll();
 }
+
+bool WatchRunsOnClock2() { return watchTick != nullptr; }
 
 bool StartOwed() {
   for (const OwedWork& item : owedWork)

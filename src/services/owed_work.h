@@ -88,6 +88,9 @@ void RunWatchOnClock2(void (*tick)(), void (*endedByButton)());
 // The watch is over; 时钟2 stops when nothing is owed either.
 void StopWatchOnClock2();
 
+// True while a watch runs on 时钟2 (RunWatchOnClock2 until StopWatchOnClock2).
+bool WatchRunsOnClock2();
+
 // True while a start is owed: closing the tool now would lose it.
 bool StartOwed();
 

@@ -291,3 +291,34 @@ TEST(WriteBytesFile, MissingFolderIsReportedAndCreatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RemoveLeftTemporaryFiles, RemovesOnlyNamesGetTempFileNameMakesWithTheToolsPrefix) {
+  struct Case {
+    const char* name;
+    bool own;
+  };
+  const Case cases[] = {
+      {"kor1A2B.TMP", true},  {"kor1a2b.tmp", true},   // Windows' capitals, Wine's small letters
+      {"KORF.tmp", true},     {"kor0.TMP", true},
+      {"korean.tmp", false},  {"kor12345.tmp", false},  // not hex, five digits
+      {"kor.tmp", false},     {"kor1A2B.TMP.bak", false},
+      {"kor1A2B", false},     {"rfc1A2B.tmp", false},
+      {"xkor1A2B.tmp", false}, {"kor1G2B.tmp", false},
+  };
+  SimulatedWindows windows;
+  const std::string folder = "C:\\app\\NETWORK\\ADMIN";
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsOwnTemporaryFileName(c.name), c.own) << c.name;
+    windows.fileSystem.AddFile(folder + "\\" + c.name, "bytes");
+  }
+  windows.fileSystem.AddFolder(folder + "\\kor1C.tmp");  // a folder, whatever its name
+  EXPECT_TRUE(RemoveLeftTemporaryFiles(folder));
+  for (const Case& c : cases) EXPECT_EQ(windows.fileSystem.FileExists(folder + "\\" + c.name), !c.own) << c.name;
+  EXPECT_TRUE(windows.fileSystem.FolderExists(folder + "\\kor1C.tmp"));
+  EXPECT_FALSE(RemoveLeftTemporaryFiles(folder)) << "nothing left to remove";
+  EXPECT_FALSE(RemoveLeftTemporaryFiles("C:\\missing")) << "a folder that cannot be listed";
+}
+
+}  // namespace

@@ -250,26 +250,33 @@ struct WriteBackFailure {
   const char* name;
   std::function<void(SimulatedFileSystem&)> setUp;
   std::vector<std::string> messages;  // after the question and the backup report
-  bool listenerRewritten;
+  bool tnsnamesRewritten;             // tnsnames.ora goes first, listener.ora last
 };
 
 TEST(RepairListener, AFailedWriteBackLeavesTheFileIntactAndNamesIt) {
   // The backup writes each file twice: into its numbered folder and as the latest copy.
   const std::size_t backupBytes =
       2 * (Fixture("listener_typical.ora").size() + Fixture("tnsnames_aliases.ora").size());
+  const std::size_t tnsnamesBytes = Fixture("tnsnames_aliases.newpc.ora").size();
   const WriteBackFailure cases[] = {
       {"listener.ora read-only",
        [](SimulatedFileSystem& files) { files.SetReadOnly(kListenerOra); },
        {kCreateFailed, WriteBackFailed(kListenerOra)},
-       false},
+       true},
       {"tnsnames.ora read-only",
        [](SimulatedFileSystem& files) { files.SetReadOnly(kTnsnamesOra); },
        {kCreateFailed, WriteBackFailed(kTnsnamesOra)},
-       true},
-      {"disk fills up while listener.ora is written",
-       [backupBytes](SimulatedFileSystem& files) { files.freeBytes = static_cast<std::int64_t>(backupBytes) + 100; },
-       {WriteBackFailed(kListenerOra)},
        false},
+      {"disk fills up while tnsnames.ora is written",
+       [backupBytes](SimulatedFileSystem& files) { files.freeBytes = static_cast<std::int64_t>(backupBytes) + 100; },
+       {WriteBackFailed(kTnsnamesOra)},
+       false},
+      {"disk fills up while listener.ora is written",
+       [backupBytes, tnsnamesBytes](SimulatedFileSystem& files) {
+         files.freeBytes = static_cast<std::int64_t>(backupBytes + tnsnamesBytes) + 100;
+       },
+       {WriteBackFailed(kListenerOra)},
+       true},
   };
   for (const auto& c : cases) {
     RepairWorld world;
@@ -284,9 +291,9 @@ TEST(RepairListener, AFailedWriteBackLeavesTheFileIntactAndNamesIt) {
     EXPECT_EQ(world.Requests(), std::vector<std::string>{"start " + kDatabase}) << c.name;
     EXPECT_EQ(world.Clock2(), 0) << c.name;
     EXPECT_EQ(world.Files(),
-              Joined({{kListenerOra,
-                       Fixture(c.listenerRewritten ? "listener_typical.newpc.ora" : "listener_typical.ora")},
-                      {kTnsnamesOra, Fixture("tnsnames_aliases.ora")}},
+              Joined({{kListenerOra, Fixture("listener_typical.ora")},
+                      {kTnsnamesOra,
+                       Fixture(c.tnsnamesRewritten ? "tnsnames_aliases.newpc.ora" : "tnsnames_aliases.ora")}},
                      BackupOf(Fixture("listener_typical.ora"), Fixture("tnsnames_aliases.ora"))))
         << c.name;
   }

@@ -84,16 +84,12 @@ TEST(RepairListener, ANameRepairCutShortIsFinishedFirstAndTheStaleAddressBesideI
   };
   const std::string names = "ORCL = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC)(PORT = 1521)))\r\n" +
                             Replaced(kStaleNames, "ORCL", "ORCL2");
-  RepairWorld world(listening("OLDPC"), names);
-  world.windows.fileSystem.SetReadOnly(kTnsnamesOra);
-  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
-  RepairListener();
-  EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kCreateFailed, WriteBackFailed(kTnsnamesOra)}));
-  ASSERT_EQ(world.Files().at(kListenerOra), listening("NEWPC"));
+  // An earlier version of the tool, which wrote listener.ora first, could
+  // not write tnsnames.ora.
+  RepairWorld world(listening("NEWPC"), names);
+  for (const auto& [path, bytes] : BackupOf(listening("OLDPC"), names)) world.windows.fileSystem.AddFile(path, bytes);
 
   // The next click finishes the name, not yet the address.
-  world.windows.fileSystem.SetReadOnly(kTnsnamesOra, false);
-  world.ui.messages.clear();
   world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
   world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
   RepairListener();

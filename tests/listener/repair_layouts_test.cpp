@@ -339,21 +339,24 @@ TEST(RepairListener, WithoutTnsnamesOraNothingToChangeIsAskedAfterTheNotice) {
   EXPECT_TRUE(world.Requests().empty());
 }
 
+// What an earlier version of the tool left when tnsnames.ora could not be
+// written: it wrote listener.ora first. The backup holds the files as that
+// repair found them, `copies` (oldest first) each a numbered folder, the
+// last also the latest copies.
+void PutRepairCutShort(RepairWorld& world, const std::vector<std::pair<std::string, std::string>>& copies) {
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const std::string folder = Numbered("000" + std::to_string(i + 1) + " 2026-12-12 163045");
+    for (const auto& [path, bytes] : BackupOf(copies[i].first, copies[i].second, folder))
+      world.windows.fileSystem.AddFile(path, bytes);
+  }
+}
+
 TEST(RepairListener, ASecondRepairFinishesOneCutShortAfterListenerOra) {
   const std::string listener = Replaced(Fixture("listener_typical.ora"), "OLDPC", "DBSRV");
-  RepairWorld world(listener, Fixture("tnsnames_neighbours.ora"));
-  world.windows.fileSystem.SetReadOnly(kTnsnamesOra);
-  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
-  RepairListener();
-  EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kCreateFailed, WriteBackFailed(kTnsnamesOra)}));
-  ASSERT_EQ(world.Files().at(kListenerOra), Fixture("listener_typical.newpc.ora"));
-  ASSERT_EQ(world.Files().at(kTnsnamesOra), Fixture("tnsnames_neighbours.ora"));
+  RepairWorld world(Fixture("listener_typical.newpc.ora"), Fixture("tnsnames_neighbours.ora"));
+  PutRepairCutShort(world, {{listener, Fixture("tnsnames_neighbours.ora")}});
 
-  // The administrator makes tnsnames.ora writable and repairs again: the
-  // host comes from the copy the first repair took.
-  world.windows.fileSystem.SetReadOnly(kTnsnamesOra, false);
-  world.ui.messages.clear();
-  world.windows.calls.clear();
+  // The host comes from the copy the repair cut short took.
   world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
   world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
   RepairListener();
@@ -377,21 +380,12 @@ TEST(RepairListener, ASecondRepairFinishesOneCutShortAfterListenerOra) {
 
 TEST(RepairListener, ARepairCutShortTwiceIsFinishedFromTheOlderNumberedCopy) {
   const std::string listener = Replaced(Fixture("listener_typical.ora"), "OLDPC", "DBSRV");
-  RepairWorld world(listener, Fixture("tnsnames_neighbours.ora"));
-  world.windows.fileSystem.SetReadOnly(kTnsnamesOra);
-  // The second click, tnsnames.ora still read-only, leaves a latest copy of
-  // listener.ora that already names this computer.
-  for (const char* click : {"first", "second"}) {
-    world.ui.messages.clear();
-    world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
-    RepairListener();
-    EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kCreateFailed, WriteBackFailed(kTnsnamesOra)}))
-        << click;
-  }
-  ASSERT_EQ(world.Files().at(kBackupListener), Fixture("listener_typical.newpc.ora"));
+  RepairWorld world(Fixture("listener_typical.newpc.ora"), Fixture("tnsnames_neighbours.ora"));
+  // The second, cut short too, left a latest copy of listener.ora that
+  // already names this computer.
+  PutRepairCutShort(world, {{listener, Fixture("tnsnames_neighbours.ora")},
+                            {Fixture("listener_typical.newpc.ora"), Fixture("tnsnames_neighbours.ora")}});
 
-  world.windows.fileSystem.SetReadOnly(kTnsnamesOra, false);
-  world.ui.messages.clear();
   world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
   world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
   RepairListener();

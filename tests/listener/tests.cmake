@@ -10,6 +10,8 @@ target_sources(korvane_tests PRIVATE
   listener/repair_layouts_test.cpp
   listener/repair_addresses_test.cpp
   listener/repair_backup_test.cpp
+  listener/repair_cut_off_test.cpp
+  listener/repair_hold_test.cpp
   listener/oracle_layouts_test.cpp
   listener/oracle_repair_test.cpp
   listener/large_config_files.cpp

@@ -18,6 +18,7 @@ std::int32_t RecordingUi::ShowMessage(TextView text, std::int32_t flags, TextVie
   messages.push_back({std::string(text), flags, std::string(caption)});
   events.push_back("message " + std::string(text));
   if (whileMessageOpen) whileMessageOpen();
+  if (answers_.empty() && okToEveryBox) return kAnswerOk;
   if (answers_.empty()) {
     ADD_FAILURE() << "unexpected message box: " << std::string(text);
     return kAnswerOk;

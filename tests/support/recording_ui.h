@@ -42,6 +42,10 @@ class RecordingUi : public UserInterface {
   TimerState clock2{0, false};
   bool waitCursorShown = false;  // set by SetWaitCursor, cleared by RestoreCursor
 
+  // Every box without a queued answer is answered OK instead of failing the
+  // test: for a test that goes through whatever the tool asks.
+  bool okToEveryBox = false;
+
   // Called inside ShowMessage before it answers, as the box's own message
   // loop would run timer ticks while it is open.
   std::function<void()> whileMessageOpen;

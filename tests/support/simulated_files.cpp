@@ -170,6 +170,28 @@ CalendarTime SimulatedFileSystem::LastWriteTime(const std::string& path) const {
   return found->second.lastWrite;
 }
 
+std::vector<std::string> SimulatedFileSystem::UnflushedFiles() const {
+  std::vector<std::string> paths;
+  for (const std::string& key : unflushed_) paths.push_back(files_.at(key).path);
+  return paths;
+}
+
+void SimulatedFileSystem::TearUnflushedFile(const std::string& path) {
+  const std::string key = FoldCase(path);
+  if (unflushed_.count(key) == 0) {
+    ADD_FAILURE() << "no unflushed file to tear: " << path;
+    return;
+  }
+  std::string& bytes = files_.at(key).bytes;
+  bytes.resize(bytes.size() / 2);
+  unflushed_.erase(key);
+}
+
+void SimulatedFileSystem::ForgetOpenHandles() {
+  for (const auto& [handle, open] : open_) windows_.Close(handle);
+  open_.clear();
+}
+
 std::vector<std::string> SimulatedFileSystem::Folders() const {
   std::vector<std::string> paths;
   for (const auto& [key, path] : folders_) paths.push_back(path);
@@ -305,6 +327,7 @@ std::int32_t SimulatedFileSystem::WriteFile(NativeHandle file, const void* buffe
   if (bytes.size() < at + count) bytes.resize(at + count);
   if (count != 0) bytes.replace(at, count, static_cast<const char*>(buffer), count);
   open->second.position += count;
+  if (count != 0) unflushed_.insert(open->second.key);
   if (freeBytes >= 0) freeBytes -= static_cast<std::int64_t>(count);
   *written = static_cast<std::uint32_t>(count);
   if (count < toWrite) return shortWriteReportsSuccess ? 1 : 0;  // ERROR_DISK_FULL
@@ -322,7 +345,10 @@ std::int32_t SimulatedFileSystem::CreateFolder(const std::string& path) {
 std::int32_t SimulatedFileSystem::FlushFile(NativeHandle file) {
   windows_.Log("FlushFileBuffers(" + Describe(file) + ")");
   if (!windows_.ExpectOpen(file, "FlushFileBuffers")) return 0;
-  return flushFails ? 0 : 1;
+  if (flushFails) return 0;
+  const auto open = open_.find(file);
+  if (open != open_.end()) unflushed_.erase(open->second.key);
+  return 1;
 }
 
 std::int32_t SimulatedFileSystem::MoveFileWithFlags(const std::string& from, const std::string& to,
@@ -344,6 +370,8 @@ std::int32_t SimulatedFileSystem::MoveFileWithFlags(const std::string& from, con
   files_.erase(source);
   moved.path = to;
   files_[toKey] = moved;
+  unflushed_.erase(toKey);
+  if (unflushed_.erase(fromKey) != 0) unflushed_.insert(toKey);
   return 1;
 }
 
@@ -354,6 +382,7 @@ std::int32_t SimulatedFileSystem::DeleteFileAt(const std::string& path) {
   if (found == files_.end() || found->second.ReadOnly() || found->second.heldElsewhere || IsOpenHere(key)) return 0;
   if (!WritableFolder(FoldCase(ParentOf(path)))) return 0;
   files_.erase(found);
+  unflushed_.erase(key);
   return 1;
 }
 
@@ -448,8 +477,11 @@ std::int32_t SimulatedFileSystem::ReplaceFileKeepingBackup(const std::string& re
     return fail(replaceFailure);
   }
 
+  unflushed_.erase(backupKey);
+  if (unflushed_.erase(replacedKey) != 0) unflushed_.insert(backupKey);
   File moved = files_.at(replacementKey);
   files_.erase(replacementKey);
+  if (unflushed_.erase(replacementKey) != 0) unflushed_.insert(replacedKey);
   moved.aclAndStreams = oldFile.aclAndStreams;
   if (!replaceDropsAttributes) moved.attributes = oldFile.attributes;
   moved.path = replacedPath;

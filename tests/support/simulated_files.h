@@ -96,6 +96,14 @@ class SimulatedFileSystem {
   CalendarTime LastWriteTime(const std::string& path) const;
   // Full paths of the folders, as they were first made, in sorted order.
   std::vector<std::string> Folders() const;
+  // Files written since their last FlushFileBuffers: a power cut now may
+  // leave only part of what was written on the disk. Full paths, sorted.
+  std::vector<std::string> UnflushedFiles() const;
+  // What a power cut leaves of an unflushed file: only the first half of
+  // its bytes reached the disk.
+  void TearUnflushedFile(const std::string& path);
+  // The process ended: its open files are closed without a call.
+  void ForgetOpenHandles();
 
   // --- the calls, for SimulatedWindows ---------------------------------
   NativeHandle LOpen(const char* path, std::int32_t mode);
@@ -144,6 +152,7 @@ class SimulatedFileSystem {
   std::map<std::string, std::string> folders_;  // FoldCase(path) -> path as first made
   std::set<std::string> deniedFolders_;
   std::set<std::string> alteredReads_;  // FoldCase(path)
+  std::set<std::string> unflushed_;     // FoldCase(path)
   std::map<NativeHandle, OpenFile> open_;
   std::uint32_t nextUnique_ = 0x1A2B;
 };

@@ -61,6 +61,11 @@ bool IsZeroFilled(const ServiceStatusWords& status) {
 
 // --- set-up and observation --------------------------------------------------
 
+void SimulatedServiceManager::ForgetOpenHandles() {
+  for (const auto& [handle, opened] : handles_) windows_.Close(handle);
+  handles_.clear();
+}
+
 SimulatedService& SimulatedServiceManager::AddService(const std::string& name, std::int32_t state) {
   const std::string key = FoldCase(name);
   if (services_.count(key) == 0) order_.push_back(key);

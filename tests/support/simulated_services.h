@@ -92,6 +92,8 @@ class SimulatedServiceManager {
   // MSSQLSERVER", "control 1 OracleServiceORCL").
   std::vector<std::string> namesOpened;
   std::vector<std::string> requests;
+  // The process ended: its handles are closed without a call.
+  void ForgetOpenHandles();
 
   // --- the Windows functions -------------------------------------------
   NativeHandle OpenSCManagerA(const char* machine, const char* database, std::uint32_t access);

@@ -74,6 +74,10 @@ std::vector<std::string> SimulatedWindows::CallsStartingWith(const std::string& 
 
 void SimulatedWindows::Log(std::string line) { calls.push_back(std::move(line)); }
 
+void SimulatedWindows::Changed(bool succeeded) {
+  if (succeeded && afterChange) afterChange(calls.empty() ? std::string() : calls.back());
+}
+
 NativeHandle SimulatedWindows::NewHandle() {
   const NativeHandle handle = nextHandle_;
   nextHandle_ += 4;
@@ -189,7 +193,9 @@ NativeHandle SimulatedWindows::CallOpenServiceW(ProcAddress proc, NativeHandle m
 std::int32_t SimulatedWindows::CallControlService(ProcAddress proc, NativeHandle service, std::uint32_t control,
                                                   ServiceStatusWords* status) {
   if (!ExpectProc(proc, "ControlService")) return 0;
-  return serviceManager.ControlService(service, control, status);
+  const std::int32_t result = serviceManager.ControlService(service, control, status);
+  Changed(result != 0);
+  return result;
 }
 std::int32_t SimulatedWindows::CallCloseServiceHandle(ProcAddress proc, NativeHandle handle) {
   if (!ExpectProc(proc, "CloseServiceHandle")) return 0;
@@ -198,7 +204,9 @@ std::int32_t SimulatedWindows::CallCloseServiceHandle(ProcAddress proc, NativeHa
 std::int32_t SimulatedWindows::CallStartServiceW(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
                                                  const char** arguments) {
   if (!ExpectProc(proc, "StartServiceW")) return 0;
-  return serviceManager.StartServiceA(service, argumentCount, arguments);
+  const std::int32_t result = serviceManager.StartServiceA(service, argumentCount, arguments);
+  Changed(result != 0);
+  return result;
 }
 std::int32_t SimulatedWindows::CallQueryServiceStatus(ProcAddress proc, NativeHandle service,
                                                       ServiceStatusWords* status) {
@@ -224,13 +232,22 @@ std::int32_t SimulatedWindows::CallReadFile(ProcAddress proc, NativeHandle file,
 }
 std::int32_t SimulatedWindows::CallCloseHandle(ProcAddress proc, NativeHandle handle) {
   if (!ExpectProc(proc, "CloseHandle")) return 0;
+  if (mutexHandles_.count(handle) != 0) {
+    Log("CloseHandle(mutex " + mutexHandles_[handle] + ")");
+    if (mutexOwners_.count(mutexHandles_[handle]) != 0 && mutexOwners_[mutexHandles_[handle]] == handle)
+      ADD_FAILURE() << "a mutex closed while this process still owns it: it stays owned until the thread ends";
+    DropMutexHandle(handle);
+    return 1;
+  }
   return fileSystem.CloseHandle(handle);
 }
 NativeHandle SimulatedWindows::CallCreateFileW(ProcAddress proc, const char* path, std::uint32_t access,
                                                std::uint32_t share, void* security, std::uint32_t disposition,
                                                std::uint32_t attributes, NativeHandle templateFile) {
   if (!ExpectProc(proc, "CreateFileW")) return kInvalidHandle;
-  return fileSystem.CreateFileA(path, access, share, security, disposition, attributes, templateFile);
+  const NativeHandle file = fileSystem.CreateFileA(path, access, share, security, disposition, attributes, templateFile);
+  Changed(file != kInvalidHandle);
+  return file;
 }
 void SimulatedWindows::CallRtlMoveMemory(ProcAddress proc, void* destination, const void* source,
                                          std::uint32_t length) {
@@ -241,34 +258,60 @@ void SimulatedWindows::CallRtlMoveMemory(ProcAddress proc, void* destination, co
 std::int32_t SimulatedWindows::CallWriteFile(ProcAddress proc, NativeHandle file, const void* buffer,
                                              std::uint32_t toWrite, std::uint32_t* written, void* overlapped) {
   if (!ExpectProc(proc, "WriteFile")) return 0;
-  return fileSystem.WriteFile(file, buffer, toWrite, written, overlapped);
+  const std::int32_t result = fileSystem.WriteFile(file, buffer, toWrite, written, overlapped);
+  Changed(written != nullptr && *written != 0);
+  return result;
 }
 
-std::int32_t SimulatedWindows::CreateFolder(TextView path) { return fileSystem.CreateFolder(std::string(path)); }
-std::int32_t SimulatedWindows::FlushFile(NativeHandle file) { return fileSystem.FlushFile(file); }
-std::int32_t SimulatedWindows::MoveFileWithFlags(TextView from, TextView to, std::uint32_t flags) {
-  return fileSystem.MoveFileWithFlags(std::string(from), std::string(to), flags);
+std::int32_t SimulatedWindows::CreateFolder(TextView path) {
+  const std::int32_t result = fileSystem.CreateFolder(std::string(path));
+  Changed(result != 0);
+  return result;
 }
-std::int32_t SimulatedWindows::DeleteFileAt(TextView path) { return fileSystem.DeleteFileAt(std::string(path)); }
+std::int32_t SimulatedWindows::FlushFile(NativeHandle file) {
+  const std::int32_t result = fileSystem.FlushFile(file);
+  Changed(result != 0);
+  return result;
+}
+std::int32_t SimulatedWindows::MoveFileWithFlags(TextView from, TextView to, std::uint32_t flags) {
+  const std::int32_t result = fileSystem.MoveFileWithFlags(std::string(from), std::string(to), flags);
+  Changed(result != 0);
+  return result;
+}
+std::int32_t SimulatedWindows::DeleteFileAt(TextView path) {
+  const std::int32_t result = fileSystem.DeleteFileAt(std::string(path));
+  Changed(result != 0);
+  return result;
+}
 std::uint32_t SimulatedWindows::GetAttributesOf(TextView path, std::uint32_t* error) {
   return fileSystem.GetAttributesOf(std::string(path), error);
 }
 std::int32_t SimulatedWindows::SetAttributesOf(TextView path, std::uint32_t attributes) {
-  return fileSystem.SetAttributesOf(std::string(path), attributes);
+  const std::int32_t result = fileSystem.SetAttributesOf(std::string(path), attributes);
+  Changed(result != 0);
+  return result;
 }
 std::uint32_t SimulatedWindows::MakeTemporaryFile(TextView folder, TextView prefix, Text* name) {
-  return fileSystem.MakeTemporaryFile(std::string(folder), std::string(prefix), name);
+  const std::uint32_t unique = fileSystem.MakeTemporaryFile(std::string(folder), std::string(prefix), name);
+  Changed(unique != 0);
+  return unique;
 }
 std::int32_t SimulatedWindows::ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
                                                         std::uint32_t flags, std::uint32_t* error) {
-  return fileSystem.ReplaceFileKeepingBackup(std::string(replaced), std::string(replacement), std::string(backup),
-                                             flags, error);
+  const std::int32_t result = fileSystem.ReplaceFileKeepingBackup(std::string(replaced), std::string(replacement),
+                                                                  std::string(backup), flags, error);
+  Changed(result != 0);
+  return result;
 }
 
 std::int32_t SimulatedWindows::ListFolder(TextView folder, std::vector<FolderEntry>* entries) {
   return fileSystem.ListFolder(std::string(folder), entries);
 }
-std::int32_t SimulatedWindows::RemoveFolder(TextView path) { return fileSystem.RemoveFolder(std::string(path)); }
+std::int32_t SimulatedWindows::RemoveFolder(TextView path) {
+  const std::int32_t result = fileSystem.RemoveFolder(std::string(path));
+  Changed(result != 0);
+  return result;
+}
 
 CalendarTime SimulatedWindows::LocalTimeNow() {
   Log("GetLocalTime");
@@ -482,3 +525,74 @@ std::int32_t SimulatedWindows::BeginConnect(const NetworkAddress& address, std::
 }
 std::int32_t SimulatedWindows::PollConnect(NativeHandle socket) { return network.PollConnect(socket); }
 void SimulatedWindows::CloseSocket(NativeHandle socket) { network.CloseSocket(socket); }
+// --- mutexes that every session shares ---------------------------------------
+
+bool SimulatedWindows::MutexOwnedHere(const std::string& name) const { return mutexOwners_.count(name) != 0; }
+
+bool SimulatedWindows::MutexOpenHere(const std::string& name) const {
+  for (const auto& [handle, known] : mutexHandles_)
+    if (known == name) return true;
+  return false;
+}
+
+NativeHandle SimulatedWindows::CreateSharedMutex(TextView name, std::uint32_t* error) {
+  const std::string key(name);
+  Log("CreateMutexExW(\"" + key + "\")");
+  const bool existed = sharedMutexes.count(key) != 0;
+  if (existed && sharedMutexes[key].refusedHere) {
+    *error = kMutexRefused;
+    return 0;
+  }
+  if (MutexOpenHere(key)) ADD_FAILURE() << "the mutex " << key << " asked for again by the process that has it";
+  sharedMutexes[key];
+  const NativeHandle handle = nextHandle_;
+  nextHandle_ += 4;
+  mutexHandles_[handle] = key;
+  *error = existed ? kMutexExisted : 0;
+  return handle;
+}
+
+std::uint32_t SimulatedWindows::TryToOwnMutex(NativeHandle mutex) {
+  const auto found = mutexHandles_.find(mutex);
+  if (found == mutexHandles_.end()) {
+    ADD_FAILURE() << "WaitForSingleObject given a handle that is no mutex of this process: " << Hex(mutex);
+    return kWaitFailed;
+  }
+  const std::string name = found->second;
+  Log("WaitForSingleObject(mutex " + name + ", 0)");
+  if (mutexOwners_.count(name) != 0) {
+    ADD_FAILURE() << "a wait on the mutex " << name << " that this process owns: a mutex is recursive";
+    return kWaitObject0;
+  }
+  SharedMutex& shared = sharedMutexes[name];
+  if (shared.ownedElsewhere) return kWaitTimeout;
+  mutexOwners_[name] = mutex;
+  if (!shared.abandoned) return kWaitObject0;
+  shared.abandoned = false;
+  return kWaitAbandoned;
+}
+
+std::int32_t SimulatedWindows::ReleaseOwnedMutex(NativeHandle mutex) {
+  const auto found = mutexHandles_.find(mutex);
+  Log("ReleaseMutex(mutex " + (found == mutexHandles_.end() ? Hex(mutex) : found->second) + ")");
+  if (found == mutexHandles_.end() || mutexOwners_.count(found->second) == 0) return 0;  // ERROR_NOT_OWNER
+  mutexOwners_.erase(found->second);
+  return 1;
+}
+
+void SimulatedWindows::DropMutexHandle(NativeHandle handle) {
+  const std::string name = mutexHandles_[handle];
+  mutexHandles_.erase(handle);
+  if (!MutexOpenHere(name) && !sharedMutexes[name].openElsewhere) sharedMutexes.erase(name);
+}
+
+void SimulatedWindows::EndProcessFromOutside() {
+  Log("TerminateProcess");
+  for (const auto& [name, owner] : mutexOwners_) sharedMutexes[name].abandoned = true;
+  mutexOwners_.clear();
+  while (!mutexHandles_.empty()) DropMutexHandle(mutexHandles_.begin()->first);
+  fileSystem.ForgetOpenHandles();
+  serviceManager.ForgetOpenHandles();
+  openKeys_.clear();
+  openHandles.clear();
+}

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -121,6 +122,36 @@ class SimulatedWindows : public Platform {
   // Calls whose log line starts with `prefix`.
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
 
+  // --- the mutexes that every session shares ---------------------------
+  // Object names compare with letter case, as Windows compares them. What
+  // another tool (another process) does with one is set here; this
+  // process's handles and ownership follow its own calls. The simulation
+  // fails the test when the process asks for a mutex it has a handle on
+  // already, waits on one it owns (a mutex is recursive, so a second wait
+  // would pass for a first), or closes one it still owns.
+  struct SharedMutex {
+    bool openElsewhere = false;   // another process has a handle on it
+    bool ownedElsewhere = false;  // ... and owns it
+    bool abandoned = false;       // its owner ended without releasing it
+    bool refusedHere = false;     // it exists, and its security refuses this account
+  };
+  std::map<std::string, SharedMutex> sharedMutexes;
+  // This process owns the mutex now; it has a handle on it.
+  bool MutexOwnedHere(const std::string& name) const;
+  bool MutexOpenHere(const std::string& name) const;
+
+  // --- the tool ended from outside -------------------------------------
+  // Called after every call that changes something outside the process
+  // and succeeded (a file created, written, flushed, moved, replaced,
+  // deleted or given attributes, a folder made or removed, a service
+  // control or start), with its log line. It may throw to end the tool
+  // right there (a test's stand-in for TerminateProcess or a power cut).
+  std::function<void(const std::string&)> afterChange;
+  // Windows ends the process: every handle it held is closed without a
+  // call, and a mutex it owned becomes abandoned for the processes that
+  // still have a handle on it (and is gone when none has).
+  void EndProcessFromOutside();
+
   // --- Platform --------------------------------------------------------
   Text ModuleFileName() override;
   void SetCurrentFolder(TextView path) override;
@@ -196,6 +227,9 @@ class SimulatedWindows : public Platform {
   std::int32_t BeginConnect(const NetworkAddress& address, std::uint16_t port, NativeHandle* socket) override;
   std::int32_t PollConnect(NativeHandle socket) override;
   void CloseSocket(NativeHandle socket) override;
+  NativeHandle CreateSharedMutex(TextView name, std::uint32_t* error) override;
+  std::uint32_t TryToOwnMutex(NativeHandle mutex) override;
+  std::int32_t ReleaseOwnedMutex(NativeHandle mutex) override;
 
   // --- shared by the parts of the simulation ---------------------------
   NativeHandle NewHandle();
@@ -205,8 +239,15 @@ class SimulatedWindows : public Platform {
   // Checks that `proc` is the address FindExport gave for `function`.
   bool ExpectProc(ProcAddress proc, const char* function);
   void Log(std::string line);
+  // Runs afterChange for the last logged call when `succeeded`.
+  void Changed(bool succeeded);
 
  private:
+  // This process's mutex handles -> name; the handle that owns each.
+  std::map<NativeHandle, std::string> mutexHandles_;
+  std::map<std::string, NativeHandle> mutexOwners_;
+  void DropMutexHandle(NativeHandle handle);
+
   struct RegistryValue {
     std::uint32_t type;
     std::string data;

@@ -54,6 +54,7 @@ korvane_scenario_program(korvane_e2e_scenarios EXE "$<TARGET_FILE:korvane>" SOUR
   win/e2e/repair_verdict_scenario_win_test.cpp
   win/e2e/repair_safety_scenario_win_test.cpp
   win/e2e/dependents_scenario_win_test.cpp
+  win/e2e/cut_off_scenario_win_test.cpp
 )
 add_dependencies(korvane_e2e_scenarios korvane)
 korvane_scenario_test(e2e_scenarios korvane_e2e_scenarios)

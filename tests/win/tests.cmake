@@ -6,6 +6,7 @@ add_executable(korvane_win_tests
   win/system_operations_win_test.cpp
   win/function_binding_win_test.cpp
   win/network_win_test.cpp
+  win/shared_mutex_win_test.cpp
 )
 include(win/services.cmake OPTIONAL)
 include(win/files.cmake OPTIONAL)

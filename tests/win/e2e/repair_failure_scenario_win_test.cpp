@@ -114,7 +114,9 @@ TEST_F(LockedListenerOra, StaysIntactAndTheFailureNamesItsPath) {
   CloseHandle(holder_);
   holder_ = INVALID_HANDLE_VALUE;
   EXPECT_EQ(Live(demo::Machine().listenerOraPath), listenerOra_) << "the original is intact";
-  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), tnsnamesOra_) << "not written after listener.ora failed";
+  // Written before listener.ora, which still names the old host for the
+  // next repair.
+  EXPECT_EQ(Live(demo::Machine().tnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
   EXPECT_EQ(FilesIn(kNetworkAdmin), kConfigFiles) << "no temporary file left";
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\listener.ora"), listenerOra_);
   EXPECT_EQ(demo::ReadBytes(BackupFolder() + "\\tnsnames.ora"), tnsnamesOra_);
