@@ -161,6 +161,40 @@ TEST(RepairHold, TheRestartKeepsItUntilItsLastRequestOrAButtonOrItsTimeLimit) {
   }
 }
 
+// Once the last service request is handed over, the repair's watch still
+// follows the services: the hold goes with it, to its verdict or to a button
+// of the Oracle pair that ends it.
+TEST(RepairHold, TheWatchKeepsItUntilItsVerdictOrAButton) {
+  struct Case {
+    const char* name;
+    std::function<void(RepairWorld&)> endWatch;
+    bool verdictShown;
+  };
+  const Case cases[] = {
+      {"the verdict", [](RepairWorld& w) { Poll(w, 3000); }, true},
+      {"按钮4", [](RepairWorld&) { StopOracleServices(); }, false},
+  };
+  for (const Case& c : cases) {
+    RepairWorld w;
+    w.ui.okToEveryBox = true;
+    w.ui.whileMessageOpen = [&] { w.windows.serviceManager.AdvanceTime(300); };
+    RepairListener();
+    w.ui.whileMessageOpen = nullptr;
+    for (int tick = 0; tick < 200 && !OwedWorkList().empty(); ++tick) {
+      w.windows.serviceManager.AdvanceTime(100);
+      StartDatabaseWhenStopped();
+    }
+    ASSERT_TRUE(OwedWorkList().empty()) << c.name;
+    ASSERT_TRUE(WatchRunsOnClock2()) << c.name;
+    EXPECT_TRUE(w.windows.MutexOwnedHere(kRepairMutexName)) << c.name << ": released before the watch ended";
+    const std::size_t boxesBefore = Shown(w.ui).size();
+    c.endWatch(w);
+    EXPECT_FALSE(WatchRunsOnClock2()) << c.name;
+    EXPECT_EQ(Shown(w.ui).size() > boxesBefore, c.verdictShown) << c.name;
+    EXPECT_FALSE(w.windows.MutexOpenHere(kRepairMutexName)) << c.name;
+  }
+}
+
 TEST(RepairHold, ASecondRepairInTheSameToolTakesTheRestartOverWithoutAskingAgain) {
   RepairWorld w;
   w.ui.okToEveryBox = true;
