@@ -5,6 +5,8 @@ target_sources(korvane_core PRIVATE
   app/main_window_created.cpp
   app/program.cpp
   app/window_layout.cpp
+  app/keyboard_navigation.cpp
+  app/display_scale.cpp
   app/skin_rules.cpp
   app/user_interface_rules.cpp
 )

@@ -69,4 +69,9 @@ class Win32Platform : public Platform {
   void WsaCleanup() override;
 
   std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) override;
+
+  std::uint32_t DpiOfWindow(NativeHandle window) override;
+  std::uint32_t DpiOfMonitorOf(NativeHandle window) override;
+  std::uint32_t SystemDpi() override;
+  std::int32_t SystemMetricForDpi(std::int32_t index, std::uint32_t dpi) override;
 };
