@@ -5,13 +5,18 @@
 std::array<std::size_t, kButtonCount> ButtonsInScreenOrder() {
   std::array<std::size_t, kButtonCount> rows{};
   std::size_t count = 0;
-  for (std::size_t row = 0; row < kControlLayout.size(); ++row)
-    if (kControlLayout[row].kind == ControlKind::PushButton && count < rows.size()) rows[count++] = row;
-  std::sort(rows.begin(), rows.begin() + count, [](std::size_t a, std::size_t b) {
-    const ControlLayout& left = kControlLayout[a];
-    const ControlLayout& right = kControlLayout[b];
-    return left.y != right.y ? left.y < right.y : left.x < right.x;
-  });
+  for (std::size_t row = 0; row < kControlLayout.size() && count < rows.size(); ++row) {
+    if (kControlLayout[row].kind != ControlKind::PushButton) continue;
+    // Insertion by place: five buttons need no more.
+    const ControlLayout& button = kControlLayout[row];
+    std::size_t at = count++;
+    for (; at > 0; --at) {
+      const ControlLayout& before = kControlLayout[rows[at - 1]];
+      if (before.y < button.y || (before.y == button.y && before.x < button.x)) break;
+      rows[at] = rows[at - 1];
+    }
+    rows[at] = row;
+  }
   return rows;
 }
 
