@@ -251,18 +251,40 @@ bool MainWindow::TakeKeyboardMessage(MSG& message) {
   return IsDialogMessageW(Handle(), &message) != FALSE;
 }
 
+void MainWindow::RememberFocus() {
+  HWND focused = GetFocus();
+  if (RowOf(focused)) focusToRestore_ = focused;
+}
+
+void MainWindow::RestoreFocus() {
+  if (focusToRestore_ != nullptr && IsWindow(focusToRestore_) != FALSE && GetFocus() != focusToRestore_)
+    SetFocus(focusToRestore_);
+}
+
 void MainWindow::OnCommand(int id, int code, HWND) {
-  if (id == IDOK && code == BN_CLICKED) {
+  if (code != BN_CLICKED) return;
+  std::optional<std::size_t> pressed;
+  if (id == IDOK) {
     // Enter, from the dialog keys: no button is the default one, so it
     // presses the focused button, and nothing when none has the focus.
     HWND focused = GetFocus();
-    const std::optional<ShellEvent> event = EventForEnter(RowOf(focused));
-    if (event && IsWindowEnabled(focused) != FALSE) DeliverEvent(*event);
-    return;
+    if (EventForEnter(RowOf(focused)) && IsWindowEnabled(focused) != FALSE) pressed = RowOf(focused);
+  } else {
+    for (std::size_t row = 0; row < kControlLayout.size(); ++row)
+      if (kControlLayout[row].kind == ControlKind::PushButton && kControlLayout[row].id == id) pressed = row;
   }
-  if (code != BN_CLICKED) return;
-  for (const ControlLayout& layout : kControlLayout)
-    if (layout.kind == ControlKind::PushButton && layout.id == id) DeliverEvent(*layout.event);
+  if (!pressed || !kControlLayout[*pressed].event) return;
+  // Taken now: a message box of the handler disables the window, and a
+  // disabled window loses the focus before it hears that it is inactive.
+  RememberFocus();
+  DeliverEvent(kControlLayout[*pressed].event.value_or(ShellEvent::MainWindowCreated));
+  if (Handle() == nullptr || IsWindowVisible(Handle()) == FALSE || IsWindowEnabled(Handle()) == FALSE) return;
+  // A task-modal box that closes while this window is still disabled leaves
+  // the thread with no active window (so Wine does): the window is made
+  // active again, which gives the focus back. A tool in the background stays
+  // there: SetActiveWindow does not bring it to the front.
+  if (GetActiveWindow() == nullptr) SetActiveWindow(Handle());
+  if (GetActiveWindow() == Handle()) RestoreFocus();
 }
 
 void MainWindow::OnDestroy() {
@@ -288,14 +310,12 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ACTIVATE:
-      // As a dialog does: the focused button keeps its focus while another
-      // window (a message box of its own) is active.
+      // As a dialog does: the control keeps its focus while another window
+      // (a message box of its own) is active.
       if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focused = GetFocus();
-        focusBeforeDeactivation_ = RowOf(focused) ? focused : nullptr;
-      } else if (focusBeforeDeactivation_ != nullptr && IsWindow(focusBeforeDeactivation_) != FALSE &&
-                 HIWORD(wParam) == 0 /* not minimized */) {
-        SetFocus(focusBeforeDeactivation_);
+        RememberFocus();
+      } else if (focusToRestore_ != nullptr && HIWORD(wParam) == 0 /* not minimized */) {
+        RestoreFocus();
         return 0;
       }
       break;

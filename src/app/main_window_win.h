@@ -45,6 +45,10 @@ class MainWindow final : public BaseWindow {
   void MakeFonts();
   void SetIcons();
   void PlaceControls();
+  // The control that had the focus, given it back when the window is active
+  // again: a message box takes the focus and does not return it.
+  void RememberFocus();
+  void RestoreFocus();
 
   void OnCommand(int id, int code, HWND control) override;
   void OnDestroy() override;
@@ -60,6 +64,6 @@ class MainWindow final : public BaseWindow {
   ScopedGdiObject statusBrush_;
   ScopedIcon icon_;
   ScopedIcon smallIcon_;
-  HWND focusBeforeDeactivation_ = nullptr;
+  HWND focusToRestore_ = nullptr;
   bool loopStarted_ = false;
 };

@@ -1,5 +1,5 @@
 // korvane.exe at 150 % (LogPixels 144, on a screen of 1600x1200: see
-// tests/win/tests.cmake): the window's outer size and every control's
+// tests/win/scenarios.cmake): the window's outer size and every control's
 // rectangle are the layout's x 1.5 within one pixel, the window is centred
 // by that size, and a screenshot shows whether any caption wraps or is
 // clipped.
@@ -43,7 +43,7 @@ const Control kControls[] = {
 }
 
 TEST(DisplayScale, At150PercentEverySizeIsTheLayoutsTimesOneAndAHalf) {
-  ASSERT_EQ(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX), 144) << "run with KORVANE_GUI_DPI=144 (tests/win/tests.cmake)";
+  ASSERT_EQ(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX), 144) << "run with KORVANE_GUI_DPI=144 (tests/win/scenarios.cmake)";
   const std::string exe = std::string("Z:") + KORVANE_EXE_PATH;
   gui::Process tool("\"" + exe + "\"", "");
   ASSERT_TRUE(tool.Started());
@@ -68,7 +68,9 @@ TEST(DisplayScale, At150PercentEverySizeIsTheLayoutsTimesOneAndAHalf) {
   for (std::size_t i = 0; i < children.size(); ++i) {
     const Control& want = kControls[i];
     SCOPED_TRACE("control " + std::to_string(i) + (want.text != nullptr ? std::string(" ") + want.text : ""));
-    if (want.text != nullptr) EXPECT_EQ(gui::TextOf(children[i]), want.text);
+    if (want.text != nullptr) {
+      EXPECT_EQ(gui::TextOf(children[i]), want.text);
+    }
     const RECT place = gui::RectInParent(children[i]);
     EXPECT_TRUE(WithinOnePixel("left", place.left, want.at96.left * 1.5));
     EXPECT_TRUE(WithinOnePixel("top", place.top, want.at96.top * 1.5));
@@ -90,7 +92,30 @@ TEST(DisplayScale, At150PercentEverySizeIsTheLayoutsTimesOneAndAHalf) {
 
   EXPECT_TRUE(gui::TakeScreenshot("main-window-144dpi", outer, 16, kChangeTimeoutMs))
       << "no screenshot (KORVANE_SCREENSHOT_DIR, scripts/wine-gui.sh)";
-  gui::Close(window);
+  // Alt+Space opens the system menu, Escape closes it, and Alt+F4 closes
+  // the window: the dialog keys of the message loop take none of them.
+  const LPARAM altDown = LPARAM{1} << 29;
+  const auto scan = [](UINT key) { return static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16; };
+  PostMessageA(window, WM_SYSKEYDOWN, VK_SPACE, altDown | scan(VK_SPACE) | 1);
+  HWND menu = nullptr;
+  EXPECT_TRUE(gui::WaitFor(
+      [&] {
+        for (HWND top : gui::TopLevelWindows(tool.Id(), true))
+          if (gui::ClassOf(top) == "#32768") menu = top;
+        return menu != nullptr;
+      },
+      kChangeTimeoutMs))
+      << "Alt+Space opened no system menu";
+  if (menu != nullptr) {
+    gui::TakeScreenshot("system-menu-144dpi", gui::OuterRect(menu), 16, kChangeTimeoutMs);
+    // The first Escape closes the menu, the second leaves the menu mode
+    // (as on Windows); one too many is the dialog keys' Cancel, which does
+    // nothing here.
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, scan(VK_ESCAPE) | 1);
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, scan(VK_ESCAPE) | 1);
+    EXPECT_TRUE(gui::WaitFor([&] { return IsWindowVisible(menu) == FALSE; }, kChangeTimeoutMs)) << "the menu stayed";
+  }
+  PostMessageA(window, WM_SYSKEYDOWN, VK_F4, altDown | scan(VK_F4) | 1);
   DWORD exitCode = 1234;
   EXPECT_TRUE(tool.WaitForExit(kChangeTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);

@@ -318,7 +318,8 @@ TEST_F(Startup, TabReachesEveryButtonInScreenOrderAndSpacePressesIt) {
   ASSERT_TRUE(gui::WaitFor([&] { return gui::FindMessageBox(tool->Id()) == nullptr && IsWindowEnabled(mainWindow); },
                            kChangeTimeoutMs));
   EXPECT_TRUE(gui::WaitFor([&] { return FocusIn(mainWindow) == repair; }, kChangeTimeoutMs))
-      << "the box took the focus and did not give it back to 按钮5";
+      << "the box took the focus and did not give it back to 按钮5; the focus is on \"" << gui::TextOf(FocusIn(mainWindow))
+      << "\", the foreground window is \"" << gui::TextOf(GetForegroundWindow()) << "\"";
 
   // Enter presses the focused button too.
   PressKey(repair, VK_RETURN);
