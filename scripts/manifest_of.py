@@ -17,6 +17,8 @@ def main(path):
     magic = struct.unpack_from("<H", data, optional)[0]
     directories = optional + (96 if magic == 0x10B else 112)
     rsrc_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
+    if rsrc_rva == 0:
+        sys.exit(1)  # no resources at all
     sections = []
     table = optional + optional_size
     for i in range(sections_count):
