@@ -4,8 +4,11 @@
 // there is.
 #include <windows.h>
 
+#include "platform/platform_calls_win.h"
 #include "platform/platform_win.h"
 #include "platform/scoped_handles_win.h"
+
+using namespace win32;
 
 namespace {
 
@@ -21,7 +24,7 @@ HMODULE User32() { return GetModuleHandleW(L"user32.dll"); }
 std::uint32_t Win32Platform::DpiOfWindow(NativeHandle window) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
   static const auto getDpiForWindow = ExportOf<GetDpiForWindowFn>(User32(), "GetDpiForWindow");
-  return getDpiForWindow == nullptr ? 0 : getDpiForWindow(reinterpret_cast<HWND>(window));
+  return getDpiForWindow == nullptr ? 0 : getDpiForWindow(HandleOf<HWND>(window));
 }
 
 std::uint32_t Win32Platform::DpiOfMonitorOf(NativeHandle window) {
@@ -31,7 +34,7 @@ std::uint32_t Win32Platform::DpiOfMonitorOf(NativeHandle window) {
   using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   const auto getDpiForMonitor = ExportOf<GetDpiForMonitorFn>(shcore.Get(), "GetDpiForMonitor");
   if (getDpiForMonitor == nullptr) return 0;
-  HMONITOR monitor = MonitorFromWindow(reinterpret_cast<HWND>(window), MONITOR_DEFAULTTONEAREST);
+  HMONITOR monitor = MonitorFromWindow(HandleOf<HWND>(window), MONITOR_DEFAULTTONEAREST);
   UINT x = 0, y = 0;
   constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
   return monitor != nullptr && SUCCEEDED(getDpiForMonitor(monitor, kEffectiveDpi, &x, &y)) ? x : 0;
