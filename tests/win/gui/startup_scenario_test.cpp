@@ -396,6 +396,41 @@ TEST_F(Startup, AMoveTakenAfterTheMouseHasLeftLeavesNoHotLook) {
   EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(pressed)) == restingFace; }, kChangeTimeoutMs));
 }
 
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (OpenClipboard(nullptr) == FALSE) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Out of the tab order, the status box still copies what the user selected
+// there: the dialog keys of the message loop leave its Ctrl+C to it.
+TEST_F(Startup, TheStatusBoxCopiesItsSelectionWithCtrlC) {
+  ASSERT_NE(mainWindow, nullptr);
+  const HWND box = StatusBox(mainWindow);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  // What a click and a drag in the box do, and the Ctrl+C they are followed
+  // by (a posted Ctrl changes no key state, so the character itself).
+  PostMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 20));
+  PostMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(40, 20));
+  EXPECT_TRUE(gui::WaitFor([&] { return FocusIn(mainWindow) == box; }, kChangeTimeoutMs)) << "a click gives it the focus";
+  // Posted one after the other, both come before the next tick rewrites the box.
+  PostMessageA(box, EM_SETSEL, 0, -1);
+  PostMessageA(box, WM_CHAR, 0x03, 1);
+  const std::string status = gui::TextOf(box);
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::GbkOfWide(ClipboardText()) == status; }, kChangeTimeoutMs))
+      << "the clipboard holds: " << gui::GbkOfWide(ClipboardText());
+}
+
 TEST_F(Startup, ClosingTheWindowEndsTheProcessWithExitCodeZero) {
   ASSERT_NE(mainWindow, nullptr);
   gui::Close(mainWindow);
