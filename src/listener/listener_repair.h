@@ -17,6 +17,11 @@
 // When neither file has anything to replace, nothing is written and the
 // user is asked whether to restart the two services all the same.
 //
+// An address judged stale rests on the network of the moment: before the
+// backup the user is asked, naming the address and this computer's own;
+// only a real OK in that question (Cancel is its default) goes on, and
+// otherwise nothing is written and no service is touched.
+//
 // Only a real OK in its question goes on: a box that could not be shown is
 // no consent. Nothing is written and no service is touched when the files
 // cannot be found or read, when one is over 1 MiB or not a text file (holds
