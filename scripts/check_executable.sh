@@ -18,6 +18,17 @@ for dll in $dlls; do
 done
 sections=$("$objdump" -h "$exe")
 grep -q ' \.debug_' <<<"$sections" && fail "carries debugging sections: not stripped"
+# The manifest as the loader reads it (Wine ignores its DPI settings, so no
+# run under Wine can show them): per-monitor v2 with the older forms as
+# fall-backs, and the elevation the tool needs.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+manifest=$(python3 "$here/manifest_of.py" "$exe") || fail "no application manifest (RT_MANIFEST 1)"
+grep -Eq '<dpiAwareness[^>]*>[[:space:]]*PerMonitorV2,[[:space:]]*PerMonitor[[:space:]]*</dpiAwareness>' <<<"$manifest" ||
+  fail "the manifest does not declare <dpiAwareness>PerMonitorV2, PerMonitor</dpiAwareness>"
+grep -Eq '<dpiAware[^>]*>[[:space:]]*true/pm[[:space:]]*</dpiAware>' <<<"$manifest" ||
+  fail "the manifest does not declare <dpiAware>true/pm</dpiAware>"
+grep -q 'requestedExecutionLevel level="highestAvailable"' <<<"$manifest" ||
+  fail "the manifest does not ask for the highest available rights"
 size=$(stat -c %s "$exe")
 [ "$size" -le 262144 ] || fail "$size bytes, more than 256 KiB: something brings the C++ library's string, exception or printf code in (docs/codingstyle.md)"
-echo "korvane.exe: PE32 i386 GUI, $(stat -c %s "$exe") bytes, imports: $(echo $dlls)"
+echo "korvane.exe: PE32 i386 GUI, $(stat -c %s "$exe") bytes, imports: $(echo $dlls), manifest: per-monitor v2 DPI"

@@ -10,6 +10,9 @@
 #                           NAME.request holding WxH+X+Y is answered with
 #                           NAME.png of that part of the screen
 #   KORVANE_GUI_KEEP=1      keep the run's folder (prefix, logs) for a look
+#   KORVANE_GUI_SCREEN      the screen's size, WxH (default 1024x768)
+#   KORVANE_GUI_DPI         the display scale as Windows' LogPixels, 96 for
+#                           100 % (default: the prefix's own, 96)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 program.exe [arguments]" >&2; exit 2; }
@@ -42,17 +45,25 @@ export WINEPREFIX=$run/prefix
 # Every window of this prefix on one virtual desktop of the screen's size.
 # The registry files are plain text and no wineserver has this copy open yet.
 stamp=$(date +%s)
+screen=${KORVANE_GUI_SCREEN:-1024x768}
 cat >> "$WINEPREFIX/user.reg" <<REG
 
 [Software\\\\Wine\\\\Explorer] $stamp
 "Desktop"="Default"
 
 [Software\\\\Wine\\\\Explorer\\\\Desktops] $stamp
-"Default"="1024x768"
+"Default"="$screen"
 REG
+if [ -n "${KORVANE_GUI_DPI:-}" ]; then
+  cat >> "$WINEPREFIX/user.reg" <<REG
+
+[Control Panel\\\\Desktop] $stamp
+"LogPixels"=dword:$(printf '%08x' "$KORVANE_GUI_DPI")
+REG
+fi
 
 # A display of our own: Xvfb picks a free number and tells it on fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$run/display" >"$run/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$run/display" >"$run/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -s "$run/display" ] && break

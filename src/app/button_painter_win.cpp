@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kCornerDiameter = 7;
-
 COLORREF Colour(Rgb c) { return RGB(c.red, c.green, c.blue); }
 
 // The fastest plain fill GDI has: an opaque empty text run.
@@ -16,15 +14,17 @@ void FillSolid(HDC dc, const RECT& area, COLORREF colour) {
   ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, L"", 0, nullptr);
 }
 
-void Outline(HDC dc, const RECT& box, COLORREF colour, int diameter) {
+// A rounded outline `width` pixels wide, drawn inward from `box`.
+void Outline(HDC dc, const RECT& box, COLORREF colour, int diameter, int width) {
   ScopedGdiObject pen(CreatePen(PS_SOLID, 1, colour));
   ScopedSelection usePen(dc, pen.Get());
   ScopedSelection noFill(dc, GetStockObject(NULL_BRUSH));
-  RoundRect(dc, box.left, box.top, box.right, box.bottom, diameter, diameter);
+  for (int step = 0; step < width; ++step)
+    RoundRect(dc, box.left + step, box.top + step, box.right - step, box.bottom - step, diameter, diameter);
 }
 
-void PaintFace(HDC dc, int width, int height, const ButtonLook& look) {
-  ScopedGdiObject face(CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerDiameter, kCornerDiameter));
+void PaintFace(HDC dc, int width, int height, const ButtonLook& look, int corner) {
+  ScopedGdiObject face(CreateRoundRectRgn(0, 0, width + 1, height + 1, corner, corner));
   SelectClipRgn(dc, static_cast<HRGN>(face.Get()));
   for (int row = 0; row < height; ++row) {
     const RECT line{0, row, width, row + 1};
@@ -33,7 +33,8 @@ void PaintFace(HDC dc, int width, int height, const ButtonLook& look) {
   SelectClipRgn(dc, nullptr);
 }
 
-void PaintCaption(HWND button, HDC dc, const RECT& client, const ButtonLook& look, bool pressed) {
+void PaintCaption(HWND button, HDC dc, const RECT& client, const ButtonLook& look, bool pressed,
+                  const ButtonMetrics& metrics) {
   // Read and drawn as UTF-16: an ANSI read would give the caption in the
   // system's code page, with '?' for what that cannot hold.
   const int length = GetWindowTextLengthW(button);
@@ -55,8 +56,9 @@ void PaintCaption(HWND button, HDC dc, const RECT& client, const ButtonLook& loo
   }
   format |= (style & BS_MULTILINE) != 0 ? DT_WORDBREAK : DT_SINGLELINE;
 
-  RECT area{client.left + 6, client.top + 3, client.right - 6, client.bottom - 3};
-  if (pressed) OffsetRect(&area, 1, 1);
+  RECT area{client.left + metrics.captionMarginX, client.top + metrics.captionMarginY,
+            client.right - metrics.captionMarginX, client.bottom - metrics.captionMarginY};
+  if (pressed) OffsetRect(&area, metrics.pressedShift, metrics.pressedShift);
   // Measure first, then centre the lines vertically.
   RECT measured = area;
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &measured, format | DT_CALCRECT);
@@ -87,20 +89,21 @@ void PaintPushButton(HWND button, HDC target, std::int32_t scheme, const ButtonP
   FillRect(dc.Get(), &client, parentBrush != nullptr ? parentBrush : GetSysColorBrush(COLOR_BTNFACE));
 
   const ButtonLook look = ButtonLookFor(scheme, paint.state);
-  PaintFace(dc.Get(), width, height, look);
+  const ButtonMetrics metrics = ButtonMetricsAtDpi(paint.dpi);
+  PaintFace(dc.Get(), width, height, look, metrics.corner);
   if (paint.state == ButtonState::Normal || paint.state == ButtonState::Hot) {
     // A light line under the top edge gives the face some depth.
-    const RECT gloss{3, 1, width - 3, 2};
+    const RECT gloss{metrics.glossInset, metrics.glossTop, width - metrics.glossInset, metrics.glossTop + metrics.line};
     FillSolid(dc.Get(), gloss, RGB(255, 255, 255));
   }
   const bool marked = paint.isDefault || paint.focused;
   Outline(dc.Get(), client, Colour(marked && paint.state != ButtonState::Disabled ? look.accent : look.border),
-          kCornerDiameter);
+          metrics.corner, metrics.line);
   if (paint.focused) {
-    const RECT ring{2, 2, width - 2, height - 2};
-    Outline(dc.Get(), ring, Colour(look.accent), kCornerDiameter - 2);
+    const RECT ring{metrics.focusInset, metrics.focusInset, width - metrics.focusInset, height - metrics.focusInset};
+    Outline(dc.Get(), ring, Colour(look.accent), metrics.focusCorner, metrics.line);
   }
-  PaintCaption(button, dc.Get(), client, look, paint.state == ButtonState::Pressed);
+  PaintCaption(button, dc.Get(), client, look, paint.state == ButtonState::Pressed, metrics);
 
   BitBlt(target, 0, 0, width, height, dc.Get(), 0, 0, SRCCOPY);
 }
@@ -111,18 +114,19 @@ bool HasBorder(HWND control) {
   return (style & WS_BORDER) != 0 || (extended & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE)) != 0;
 }
 
-void PaintControlFrame(HWND control, std::int32_t scheme, bool whiteFace) {
+void PaintControlFrame(HWND control, std::int32_t scheme, bool whiteFace, std::uint32_t dpi) {
   if (!HasBorder(control)) return;
   ScopedWindowDc dc(control, GetWindowDC(control));
   if (dc.Get() == nullptr) return;
   RECT outer{};
   GetWindowRect(control, &outer);
   OffsetRect(&outer, -outer.left, -outer.top);
+  const int width = FrameWidthAtDpi(dpi);
   ScopedGdiObject frame(CreateSolidBrush(Colour(FrameColour(scheme))));
-  FrameRect(dc.Get(), &outer, static_cast<HBRUSH>(frame.Get()));
-  if ((GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0) {
-    RECT inner = outer;
-    InflateRect(&inner, -1, -1);
-    FrameRect(dc.Get(), &inner, GetSysColorBrush(whiteFace ? COLOR_WINDOW : COLOR_BTNFACE));
-  }
+  RECT ring = outer;
+  for (int step = 0; step < width; ++step, InflateRect(&ring, -1, -1))
+    FrameRect(dc.Get(), &ring, static_cast<HBRUSH>(frame.Get()));
+  if ((GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0)
+    for (int step = 0; step < width; ++step, InflateRect(&ring, -1, -1))
+      FrameRect(dc.Get(), &ring, GetSysColorBrush(whiteFace ? COLOR_WINDOW : COLOR_BTNFACE));
 }

@@ -1,6 +1,7 @@
 #include "app/control_skin_win.h"
 
 #include "app/button_painter_win.h"
+#include "app/display_scale.h"
 #include "platform/code_page_win.h"
 
 namespace {
@@ -14,6 +15,14 @@ ButtonState StateOf(HWND button, bool hot) {
 }
 
 bool IsDefaultButton(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+
+// The focus mark shows only on the focused button, and only once the
+// keyboard cues are on (WM_UPDATEUISTATE): hidden until the keyboard is used.
+bool ShowsFocus(HWND button) {
+  return GetFocus() == button && (SendMessageW(button, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}
+
+std::uint32_t DpiOf(HWND window) { return WindowDpi(reinterpret_cast<NativeHandle>(window)); }
 
 void RepaintNow(HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
@@ -121,13 +130,13 @@ LRESULT ControlSkin::ButtonMessage(HWND window, Subclassed& entry, UINT message,
       HDC dc = BeginPaint(window, &paint);
       if (dc != nullptr)
         PaintPushButton(window, dc, scheme_,
-                        {StateOf(window, entry.hot), GetFocus() == window, IsDefaultButton(window)});
+                        {StateOf(window, entry.hot), ShowsFocus(window), IsDefaultButton(window), DpiOf(window)});
       EndPaint(window, &paint);
       return 0;
     }
     case WM_PRINTCLIENT:
       PaintPushButton(window, reinterpret_cast<HDC>(wParam), scheme_,
-                      {StateOf(window, entry.hot), GetFocus() == window, IsDefaultButton(window)});
+                      {StateOf(window, entry.hot), ShowsFocus(window), IsDefaultButton(window), DpiOf(window)});
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the face covers everything
@@ -179,7 +188,7 @@ LRESULT ControlSkin::FramedMessage(HWND window, const Subclassed& entry, UINT me
   if (framePainted && IsWindow(window) != FALSE) {
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     const bool whiteFace = IsWindowEnabled(window) != FALSE && (kind != SkinKind::Edit || (style & ES_READONLY) == 0);
-    PaintControlFrame(window, scheme_, whiteFace);
+    PaintControlFrame(window, scheme_, whiteFace, DpiOf(window));
   }
   return result;
 }

@@ -1,5 +1,7 @@
 #include "app/skin_rules.h"
 
+#include "app/window_layout.h"
+
 namespace {
 
 // Button styles (the low four bits are the type).
@@ -106,3 +108,28 @@ Rgb GradientRow(Rgb top, Rgb bottom, std::int32_t row, std::int32_t rows) {
   if (row >= rows - 1) return bottom;
   return Mix(top, bottom, static_cast<std::int32_t>((row * 100 + (rows - 1) / 2) / (rows - 1)));
 }
+
+namespace {
+
+std::int32_t LineAtDpi(std::uint32_t dpi) {
+  const std::int32_t line = ScaleForDpi(1, dpi);
+  return line > 0 ? line : 1;
+}
+
+}  // namespace
+
+ButtonMetrics ButtonMetricsAtDpi(std::uint32_t dpi) {
+  ButtonMetrics metrics{};
+  metrics.corner = ScaleForDpi(7, dpi);
+  metrics.line = LineAtDpi(dpi);
+  metrics.focusInset = ScaleForDpi(2, dpi);
+  metrics.focusCorner = ScaleForDpi(5, dpi);
+  metrics.glossInset = ScaleForDpi(3, dpi);
+  metrics.glossTop = ScaleForDpi(1, dpi);
+  metrics.captionMarginX = ScaleForDpi(6, dpi);
+  metrics.captionMarginY = ScaleForDpi(3, dpi);
+  metrics.pressedShift = LineAtDpi(dpi);
+  return metrics;
+}
+
+std::int32_t FrameWidthAtDpi(std::uint32_t dpi) { return LineAtDpi(dpi); }

@@ -45,3 +45,22 @@ ButtonLook ButtonLookFor(std::int32_t scheme, ButtonState state);
 // The colour of row `row` of a gradient `rows` high (row 0 is `top`, the
 // last row is `bottom`).
 Rgb GradientRow(Rgb top, Rgb bottom, std::int32_t row, std::int32_t rows);
+
+// The sizes the skin draws a push button with, at a window's DPI: each is
+// its size at 96 DPI x dpi / 96 (ScaleForDpi), lines never thinner than one
+// pixel.
+struct ButtonMetrics {
+  std::int32_t corner;         // diameter of the rounded corners
+  std::int32_t line;           // width of the border and of the focus mark
+  std::int32_t focusInset;     // the focus mark's distance from the border
+  std::int32_t focusCorner;    // its corners' diameter
+  std::int32_t glossInset;     // the light line under the top edge: from the sides
+  std::int32_t glossTop;       // and from the top
+  std::int32_t captionMarginX; // room between the caption and the sides
+  std::int32_t captionMarginY; // and the top and bottom
+  std::int32_t pressedShift;   // how far a pressed caption moves right and down
+};
+ButtonMetrics ButtonMetricsAtDpi(std::uint32_t dpi);
+
+// The width of the frame of a bordered edit or combo box at `dpi`.
+std::int32_t FrameWidthAtDpi(std::uint32_t dpi);

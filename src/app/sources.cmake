@@ -6,6 +6,8 @@ target_sources(korvane_core PRIVATE
   app/program.cpp
   app/close_question.cpp
   app/window_layout.cpp
+  app/keyboard_navigation.cpp
+  app/display_scale.cpp
   app/skin_rules.cpp
   app/user_interface_rules.cpp
 )

@@ -51,3 +51,30 @@ struct WindowOrigin {
 // Where MainWindow goes on a primary screen of that size: centred, with the
 // division truncating toward zero (also when the screen is smaller).
 WindowOrigin CentredOrigin(std::int32_t screenWidth, std::int32_t screenHeight);
+
+// --- display scale ---------------------------------------------------------
+// Every value above is in pixels at 96 DPI (100 %). At another scale each is
+// value x dpi / 96, rounded to the nearest pixel with halves away from zero,
+// as MulDiv does; at 96 every value stays exactly as it is.
+constexpr std::uint32_t kBaseDpi = 96;
+std::int32_t ScaleForDpi(std::int32_t value, std::uint32_t dpi);
+
+struct ControlPlace {
+  std::int32_t x, y, width, height;
+};
+// A control's place and size in the client area of a window drawn at `dpi`.
+ControlPlace PlaceAtDpi(const ControlLayout& layout, std::uint32_t dpi);
+
+struct WindowSize {
+  std::int32_t width, height;
+};
+// MainWindow's outer size at `dpi`.
+WindowSize MainWindowSizeAtDpi(std::uint32_t dpi);
+
+// A window of `size` centred on a monitor whose area starts at (left, top)
+// and measures width x height, truncating toward zero as CentredOrigin does:
+// on the primary monitor at 96 DPI the same place as CentredOrigin.
+struct MonitorArea {
+  std::int32_t left, top, width, height;
+};
+WindowOrigin CentredOn(const MonitorArea& monitor, WindowSize size);

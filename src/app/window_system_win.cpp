@@ -16,6 +16,7 @@ void Win32WindowSystem::RunMessageLoop() {
   // GetMessageW gives 0 for WM_QUIT and -1 when it fails; both end the loop.
   // Wide, as the windows are: typed characters reach them as UTF-16.
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (window_.TakeKeyboardMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

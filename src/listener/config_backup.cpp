@@ -16,7 +16,7 @@ constexpr const char* const kCopyNames[] = {"listener.ora", "tnsnames.ora"};
 // int32, and no machine sees a billion repairs.
 constexpr std::size_t kFewestDigits = 4;
 constexpr std::size_t kMostDigits = 9;
-// 0000 is kept for what an earlier version of the tool left.
+// 0000 is kept for flat copies found before the first numbered backup.
 constexpr std::int32_t kFirstRepairNumber = 1;
 
 // One file to be written into a backup folder.

@@ -23,8 +23,9 @@ constexpr const char* kBackupFolderName = "Oracle配置备份";
 //   as the latest repair found them. Without a tnsnames.ora this time, the
 //   older latest copy of it stays.
 //
-// Latest copies that no numbered folder holds byte for byte (an earlier
-// version of the tool kept only those) are first copied into a numbered
+// Latest copies that no numbered folder holds byte for byte (put there by
+// a repair made by hand, or left by a tool that kept only that one flat
+// copy and overwrote it at every repair) are first copied into a numbered
 // folder of their own, dated by their own last-write time: 0000 when there
 // is no numbered folder yet. So the oldest copy is never overwritten.
 //

@@ -340,6 +340,24 @@ class Platform {
   virtual std::uint32_t TryToOwnMutex(NativeHandle mutex) = 0;
   // ReleaseMutex(mutex): non-zero when this thread owned it.
   virtual std::int32_t ReleaseOwnedMutex(NativeHandle mutex) = 0;
+
+  // --- display scale -----------------------------------------------------
+  // Functions that older Windows lacks are found at run time; each member
+  // gives 0 when its function is missing or fails, and the caller falls back
+  // to the next (app/display_scale.h).
+  // GetDpiForWindow(window) of user32 (Windows 10 1607 and later).
+  virtual std::uint32_t DpiOfWindow(NativeHandle window) = 0;
+  // GetDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
+  // MDT_EFFECTIVE_DPI) of shcore.dll (Windows 8.1 and later), loaded from the
+  // system folder only.
+  virtual std::uint32_t DpiOfMonitorOf(NativeHandle window) = 0;
+  // GetDeviceCaps(screen DC, LOGPIXELSX): the system DPI, which every
+  // Windows has.
+  virtual std::uint32_t SystemDpi() = 0;
+  // GetSystemMetricsForDpi(index, dpi) of user32 (Windows 10 1607 and
+  // later); where it is missing, GetSystemMetrics(index), which is at the
+  // system DPI, scaled to `dpi` (MulDiv). 0 when neither answers.
+  virtual std::int32_t SystemMetricForDpi(std::int32_t index, std::uint32_t dpi) = 0;
 };
 
 // What TryToOwnMutex gives (WaitForSingleObject's results).

@@ -1,6 +1,6 @@
 // The Win32 side of the platform seam, shared by its files (one per area:
-// process, files, services, registry, network): how a project handle, a
-// bound address and a GBK name become what Windows takes. Internal to
+// process, files, services, registry, network, display scale): how a
+// project handle, a bound address and a GBK name become what Windows takes. Internal to
 // src/platform; nothing outside the Win32 side includes it.
 #pragma once
 

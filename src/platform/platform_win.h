@@ -86,4 +86,8 @@ class Win32Platform : public Platform {
   NativeHandle CreateSharedMutex(TextView name, std::uint32_t* error) override;
   std::uint32_t TryToOwnMutex(NativeHandle mutex) override;
   std::int32_t ReleaseOwnedMutex(NativeHandle mutex) override;
+  std::uint32_t DpiOfWindow(NativeHandle window) override;
+  std::uint32_t DpiOfMonitorOf(NativeHandle window) override;
+  std::uint32_t SystemDpi() override;
+  std::int32_t SystemMetricForDpi(std::int32_t index, std::uint32_t dpi) override;
 };

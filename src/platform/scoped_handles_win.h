@@ -69,6 +69,12 @@ struct MemoryDcTraits {
   static void Close(HDC dc) { DeleteDC(dc); }
 };
 
+// An icon loaded without LR_SHARED (a size of its own), freed with DestroyIcon.
+struct IconTraits {
+  static HICON None() { return nullptr; }
+  static void Close(HICON icon) { DestroyIcon(icon); }
+};
+
 // A library loaded with LoadLibraryExW, released with FreeLibrary.
 struct LibraryTraits {
   static HMODULE None() { return nullptr; }
@@ -96,6 +102,7 @@ using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;
 using ScopedLibrary = ScopedHandle<HMODULE, LibraryTraits>;
 using ScopedSocket = ScopedHandle<SOCKET, SocketTraits>;
 using ScopedEvent = ScopedHandle<HANDLE, EventTraits>;
+using ScopedIcon = ScopedHandle<HICON, IconTraits>;
 
 // Selects an object into a device context and selects the old one back.
 class ScopedSelection {

@@ -5,4 +5,6 @@ target_sources(korvane_tests PRIVATE
   app/program_test.cpp
   app/skin_rules_test.cpp
   app/window_layout_test.cpp
+  app/keyboard_navigation_test.cpp
+  app/display_scale_test.cpp
 )

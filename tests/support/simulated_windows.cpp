@@ -596,3 +596,23 @@ void SimulatedWindows::EndProcessFromOutside() {
   openKeys_.clear();
   openHandles.clear();
 }
+
+std::uint32_t SimulatedWindows::DpiOfWindow(NativeHandle window) {
+  Log("GetDpiForWindow " + std::to_string(window));
+  return windowDpi;
+}
+
+std::uint32_t SimulatedWindows::DpiOfMonitorOf(NativeHandle window) {
+  Log("GetDpiForMonitor " + std::to_string(window));
+  return monitorDpi;
+}
+
+std::uint32_t SimulatedWindows::SystemDpi() {
+  Log("GetDeviceCaps LOGPIXELSX");
+  return systemDpi;
+}
+
+std::int32_t SimulatedWindows::SystemMetricForDpi(std::int32_t index, std::uint32_t dpi) {
+  ADD_FAILURE() << "unexpected GetSystemMetricsForDpi " << index << " " << dpi;
+  return 0;
+}

@@ -65,6 +65,12 @@ class SimulatedWindows : public Platform {
   // iphlpapi.dll cannot be loaded.
   std::vector<std::string> adapterAddresses = {"127.0.0.1", "::1", "fe80::5efe:a00:11", "10.0.0.17"};
   bool adapterLookupFails = false;
+  // The display scale as each source reports it; 0 stands for a function
+  // this Windows lacks (GetDpiForWindow before Windows 10 1607,
+  // GetDpiForMonitor before 8.1) or one that failed.
+  std::uint32_t windowDpi = 96;
+  std::uint32_t monitorDpi = 96;
+  std::uint32_t systemDpi = 96;
   std::map<std::string, std::string> environment;  // name (any case) -> value
   // Stands for characters GBK cannot hold: a registry text, a subkey name
   // or an expanded text holding it is one the Win32 side cannot convert.
@@ -219,6 +225,11 @@ class SimulatedWindows : public Platform {
   void WsaCleanup() override;
 
   std::int32_t ListUnicastAddresses(std::vector<AdapterAddress>* addresses) override;
+  std::uint32_t DpiOfWindow(NativeHandle window) override;
+  std::uint32_t DpiOfMonitorOf(NativeHandle window) override;
+  std::uint32_t SystemDpi() override;
+  // The logic never asks for a metric: a call fails the test.
+  std::int32_t SystemMetricForDpi(std::int32_t index, std::uint32_t dpi) override;
 
   std::int32_t ResolveLocalName(TextView host, std::vector<NetworkAddress>* addresses) override;
   std::int32_t BeginNameLookup(TextView host, NativeHandle* lookup) override;

@@ -15,8 +15,13 @@
 #include "app/event_binding.h"
 #include "app/main_window_win.h"
 #include "app/win32_user_interface_win.h"
+#include "platform/platform_win.h"
 
 namespace {
+
+// The window asks the platform for its DPI, as in korvane.exe.
+Win32Platform platform;
+const bool platformInstalled = (InstallPlatform(&platform), true);
 
 // Dispatches this thread's messages until `done` or the (generous) time is up.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {

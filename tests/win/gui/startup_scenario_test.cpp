@@ -33,6 +33,22 @@ HWND ButtonWithCaption(HWND parent, const std::string& caption) {
   return nullptr;
 }
 
+// The window with the keyboard focus in the tool's GUI thread.
+HWND FocusIn(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) != FALSE ? info.hwndFocus : nullptr;
+}
+
+// A key pressed and released on `target`, posted as the keyboard's own
+// messages are (a posted Shift would change no key state: Shift+Tab is
+// tested in the Linux tests).
+void PressKey(HWND target, UINT key) {
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageA(target, WM_KEYDOWN, key, scan | 1);
+  PostMessageA(target, WM_KEYUP, key, scan | 1 | (LPARAM{3} << 30));
+}
+
 bool Has(LONG style, LONG bits) { return (style & bits) == bits; }
 bool HasNone(LONG style, LONG bits) { return (style & bits) == 0; }
 
@@ -108,6 +124,15 @@ TEST_F(Startup, MainWindowAppearsOnceTheNoticeIsClosed) {
   EXPECT_EQ(gui::FindMessageBox(tool->Id()), nullptr);
   EXPECT_EQ(gui::TopLevelWindows(tool->Id(), true), std::vector<HWND>{mainWindow});
   EXPECT_TRUE(IsWindowEnabled(mainWindow));
+}
+
+TEST_F(Startup, NoButtonHasTheFocusAtStartSoAnEnterByHabitPressesNothing) {
+  ASSERT_NE(mainWindow, nullptr);
+  const HWND focus = FocusIn(mainWindow);
+  EXPECT_TRUE(focus == mainWindow || focus == nullptr) << "focus on " << gui::ClassOf(focus) << " " << gui::TextOf(focus);
+  PressKey(focus != nullptr ? focus : mainWindow, VK_RETURN);
+  Sleep(3000);
+  EXPECT_EQ(gui::FindMessageBox(tool->Id()), nullptr) << "Enter pressed a button";
 }
 
 TEST_F(Startup, TheWindowHasItsSizePlaceTitleAndFrame) {
@@ -242,6 +267,70 @@ TEST_F(Startup, AButtonsMessageBoxHoldsTheWindowWhileTheStatusKeepsRefreshing) {
       << "the box stayed or the window stayed disabled";
 }
 
+TEST_F(Startup, TabReachesEveryButtonInScreenOrderAndSpacePressesIt) {
+  ASSERT_NE(mainWindow, nullptr);
+  const std::vector<std::string> order = {"启动SQL服务", "停止SQL服务", "启动Oracle服务", "停止Oracle服务",
+                                          "修复监听 启动Oracle服务"};
+  // From wherever an earlier press left the focus, Tab to the first button.
+  for (int step = 0; step < 6 && gui::TextOf(FocusIn(mainWindow)) != order[0]; ++step) {
+    HWND focus = FocusIn(mainWindow);
+    PressKey(focus != nullptr ? focus : mainWindow, VK_TAB);
+    gui::WaitFor([&] { return FocusIn(mainWindow) != focus; }, kChangeTimeoutMs, 50);
+  }
+  ASSERT_EQ(gui::TextOf(FocusIn(mainWindow)), order[0]);
+  const HWND first = FocusIn(mainWindow);
+  const RECT firstArea = gui::OuterRect(first);
+  // The focus mark, on the face's left edge halfway down; a resting button
+  // shows its face there.
+  const POINT mark{firstArea.left + 2, (firstArea.top + firstArea.bottom) / 2};
+  const RECT lastArea = gui::OuterRect(ButtonWithCaption(mainWindow, order[4]));
+  const POINT restingMark{lastArea.left + 2, (lastArea.top + lastArea.bottom) / 2};
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(mark) != gui::ScreenPixel(restingMark); }, kChangeTimeoutMs))
+      << "no focus mark once the keyboard is used";
+
+  for (std::size_t step = 1; step < order.size(); ++step) {
+    const HWND before = FocusIn(mainWindow);
+    PressKey(before, VK_TAB);
+    EXPECT_TRUE(gui::WaitFor([&] { return gui::TextOf(FocusIn(mainWindow)) == order[step]; }, kChangeTimeoutMs))
+        << "Tab " << step << " from " << gui::TextOf(before) << " reached " << gui::TextOf(FocusIn(mainWindow));
+  }
+  const RECT secondArea = gui::OuterRect(ButtonWithCaption(mainWindow, order[1]));
+  const POINT secondMark{secondArea.left + 2, (secondArea.top + secondArea.bottom) / 2};
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(mark) == gui::ScreenPixel(secondMark); }, kChangeTimeoutMs))
+      << "the first button kept its focus mark";
+  EXPECT_NE(gui::ScreenPixel(restingMark), gui::ScreenPixel(secondMark)) << "按钮5 shows no focus mark";
+  gui::TakeScreenshot("keyboard-focus", gui::OuterRect(mainWindow), 16, kChangeTimeoutMs);
+
+  const HWND repair = FocusIn(mainWindow);
+  ASSERT_EQ(gui::TextOf(repair), order[4]);
+  PressKey(repair, VK_SPACE);
+  HWND question = nullptr;
+  ASSERT_TRUE(gui::WaitFor([&] { return (question = gui::FindMessageBox(tool->Id())) != nullptr; }, kChangeTimeoutMs))
+      << "Space on 按钮5 asked nothing";
+  const gui::MessageBoxView view = gui::ReadMessageBox(question);
+  EXPECT_EQ(view.caption, "询问？");
+  EXPECT_EQ(view.text, "是否要更改监听配置并重启服务？");
+  HWND cancel = nullptr;
+  for (const auto& button : view.buttons)
+    if (GetDlgCtrlID(button.handle) == IDCANCEL) cancel = button.handle;
+  ASSERT_NE(cancel, nullptr) << "the repair's question has a Cancel";
+  gui::Press(cancel);
+  ASSERT_TRUE(gui::WaitFor([&] { return gui::FindMessageBox(tool->Id()) == nullptr && IsWindowEnabled(mainWindow); },
+                           kChangeTimeoutMs));
+  EXPECT_TRUE(gui::WaitFor([&] { return FocusIn(mainWindow) == repair; }, kChangeTimeoutMs))
+      << "the box took the focus and did not give it back to 按钮5; the focus is on \"" << gui::TextOf(FocusIn(mainWindow))
+      << "\", the foreground window is \"" << gui::TextOf(GetForegroundWindow()) << "\"";
+
+  // Enter presses the focused button too.
+  PressKey(repair, VK_RETURN);
+  ASSERT_TRUE(gui::WaitFor([&] { return (question = gui::FindMessageBox(tool->Id())) != nullptr; }, kChangeTimeoutMs))
+      << "Enter on 按钮5 asked nothing";
+  for (const auto& button : gui::ReadMessageBox(question).buttons)
+    if (GetDlgCtrlID(button.handle) == IDCANCEL) gui::Press(button.handle);
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::FindMessageBox(tool->Id()) == nullptr && IsWindowEnabled(mainWindow); },
+                           kChangeTimeoutMs));
+}
+
 // A point on a button's face below its caption, in screen coordinates.
 POINT LowerFace(HWND button) {
   const RECT r = gui::OuterRect(button);
@@ -305,6 +394,41 @@ TEST_F(Startup, AMoveTakenAfterTheMouseHasLeftLeavesNoHotLook) {
   DWORD_PTR ignored = 0;
   SendMessageTimeoutA(pressed, BM_SETSTATE, FALSE, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
   EXPECT_TRUE(gui::WaitFor([&] { return gui::ScreenPixel(LowerFace(pressed)) == restingFace; }, kChangeTimeoutMs));
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (OpenClipboard(nullptr) == FALSE) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Out of the tab order, the status box still copies what the user selected
+// there: the dialog keys of the message loop leave its Ctrl+C to it.
+TEST_F(Startup, TheStatusBoxCopiesItsSelectionWithCtrlC) {
+  ASSERT_NE(mainWindow, nullptr);
+  const HWND box = StatusBox(mainWindow);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  // What a click and a drag in the box do, and the Ctrl+C they are followed
+  // by (a posted Ctrl changes no key state, so the character itself).
+  PostMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 20));
+  PostMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(40, 20));
+  EXPECT_TRUE(gui::WaitFor([&] { return FocusIn(mainWindow) == box; }, kChangeTimeoutMs)) << "a click gives it the focus";
+  // Posted one after the other, both come before the next tick rewrites the box.
+  PostMessageA(box, EM_SETSEL, 0, -1);
+  PostMessageA(box, WM_CHAR, 0x03, 1);
+  const std::string status = gui::TextOf(box);
+  EXPECT_TRUE(gui::WaitFor([&] { return gui::GbkOfWide(ClipboardText()) == status; }, kChangeTimeoutMs))
+      << "the clipboard holds: " << gui::GbkOfWide(ClipboardText());
 }
 
 TEST_F(Startup, ClosingTheWindowEndsTheProcessWithExitCodeZero) {
