@@ -161,14 +161,18 @@ Text ListenerConfigFolder(TextView listenerService, TextView imagePath, bool* ou
   Text tnsAdmin = TnsAdminOfEnvironment(ReadRegistryStrings(serviceKey, "Environment", kDefaultView, &unnamable));
   if (refused()) return Text();
   if (TextLength(tnsAdmin) == 0)
-    tnsAdmin = ReadRegistryString(kMachineEnvironmentKey, kTnsAdmin, kDefaultView, &unnamable);
+    tnsAdmin = MachineTnsAdmin(&unnamable);
   if (refused()) return Text();
   if (TextLength(tnsAdmin) != 0) return WithoutTrailingBackslash(tnsAdmin);
 
   const Text home = OracleHomeOf(imagePath);
   const HomeKey homeKey = FindHomeKey(listenerService, home, &unnamable);
   if (refused()) return Text();
-  if (TextLength(homeKey.tnsAdmin) != 0) return WithoutTrailingBackslash(homeKey.tnsAdmin);
+  return HomeConfigFolder(home, homeKey.tnsAdmin);
+}
+
+Text HomeConfigFolder(TextView home, TextView keyTnsAdmin) {
+  if (TextLength(keyTnsAdmin) != 0) return WithoutTrailingBackslash(keyTnsAdmin);
   if (TextLength(home) == 0) return Text();
 
   std::int32_t length = 0;
@@ -176,4 +180,8 @@ Text ListenerConfigFolder(TextView listenerService, TextView imagePath, bool* ou
   const Text readOnlyFolder = ReadOnlyHomeNetworkFolder(home, TextView(orabasetab).substr(0, static_cast<std::size_t>(length)));
   if (TextLength(readOnlyFolder) != 0) return readOnlyFolder;
   return JoinTexts(home, "\\NETWORK\\ADMIN");
+}
+
+Text MachineTnsAdmin(bool* outsideGbk) {
+  return ReadRegistryString(kMachineEnvironmentKey, kTnsAdmin, kDefaultView, outsideGbk);
 }

@@ -44,3 +44,14 @@ Text ReadOnlyHomeNetworkFolder(TextView home, TextView orabasetab);
 // with *outsideGbk set, when the first source that applies names a folder
 // GBK cannot hold: never the next source in its place.
 Text ListenerConfigFolder(TextView listenerService, TextView imagePath, bool* outsideGbk = nullptr);
+
+// The folder of a home's tnsnames.ora when nothing outside the home's key
+// says otherwise: the key's TNS_ADMIN (`keyTnsAdmin`, without its trailing
+// backslashes), else the network folder of a read-only home, else
+// <home>\NETWORK\ADMIN. `home` has no trailing backslash. Empty when both
+// are empty.
+Text HomeConfigFolder(TextView home, TextView keyTnsAdmin);
+
+// TNS_ADMIN of the machine-wide environment, expanded, or empty; *outsideGbk
+// set (when asked) for a value GBK cannot hold.
+Text MachineTnsAdmin(bool* outsideGbk = nullptr);

@@ -8,4 +8,6 @@ target_sources(korvane_core PRIVATE
   listener/host_choice.cpp
   listener/listener_repair.cpp
   listener/oracle_home.cpp
+  listener/other_homes.cpp
+  listener/other_tnsnames.cpp
 )

@@ -12,6 +12,7 @@ target_sources(korvane_tests PRIVATE
   listener/repair_backup_test.cpp
   listener/oracle_layouts_test.cpp
   listener/oracle_repair_test.cpp
+  listener/other_homes_test.cpp
   listener/large_config_files.cpp
   listener/large_config_files_test.cpp
 )

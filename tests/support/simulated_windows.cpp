@@ -269,6 +269,13 @@ std::int32_t SimulatedWindows::ListFolder(TextView folder, std::vector<FolderEnt
   return fileSystem.ListFolder(std::string(folder), entries);
 }
 std::int32_t SimulatedWindows::RemoveFolder(TextView path) { return fileSystem.RemoveFolder(std::string(path)); }
+std::uint32_t SimulatedWindows::DriveTypeOf(TextView root) {
+  const std::string path(root);
+  Log("GetDriveTypeW(" + Quoted(path.c_str()) + ")");
+  for (const auto& [named, type] : driveTypes)
+    if (FoldCase(named) == FoldCase(path)) return type;
+  return 3;
+}
 
 CalendarTime SimulatedWindows::LocalTimeNow() {
   Log("GetLocalTime");
