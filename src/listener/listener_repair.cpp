@@ -4,6 +4,7 @@
 #include "listener/config_files.h"
 #include "listener/host_choice.h"
 #include "listener/oracle_home.h"
+#include "listener/other_tnsnames.h"
 #include "platform/platform.h"
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
@@ -21,6 +22,7 @@ constexpr const char* kFailureCaption = "监听修改失败";
 void RefuseRepair(TextView text) { ShowMessage(text, kOkStop, kFailureCaption); }
 
 struct ConfigPaths {
+  Text folder;
   Text listenerOra;
   Text tnsnamesOra;
 };
@@ -53,6 +55,7 @@ bool DeriveConfigPaths(ConfigPaths& paths) {
                   listenerImagePath));
     return false;
   }
+  paths.folder = folder;
   paths.listenerOra = JoinTexts(folder, "\\listener.ora");
   paths.tnsnamesOra = JoinTexts(folder, "\\tnsnames.ora");
   return true;
@@ -140,9 +143,10 @@ Text ListenedHostList(const Text& listenerText) {
 // Backs the files up and reports it. After a failed backup the user decides
 // whether to go on without a copy; only a real OK goes on, since what is
 // rewritten then cannot be put back. False: the repair stops here.
-bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
+// `others`: the other homes' files, copied too (BackUpConfigFiles).
+bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText, std::vector<SubfolderCopy>* others) {
   Text failedFolder;
-  if (BackUpConfigFiles(listenerText, tnsnamesText, &failedFolder)) {
+  if (BackUpConfigFiles(listenerText, tnsnamesText, &failedFolder, others)) {
     ShowMessage(JoinTexts("旧文件备份成功 地址：【", GetRunDirectory(), "\\Oracle配置备份】目录下"), kOkPlain, "提示");
     return true;
   }
@@ -159,7 +163,9 @@ bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
 // only after a stop that was taken: a service that refused its stop runs
 // on, and a start owed for it would come whenever someone else stops it.
 // `filesChanged`: the repair has rewritten a file, which the boxes say.
-void RestartServices(bool filesChanged) {
+// `othersReport`: what became of the other homes' files
+// (OtherTnsnamesReport), said at the end of the repair's last box.
+void RestartServices(bool filesChanged, const Text& othersReport = Text()) {
   const StopOutcome listener = StopWithDependents(ServicePair::Oracle, listenerServiceName);
   // What an earlier repair still owes stays owed when the listener is not
   // stopped.
@@ -167,15 +173,16 @@ void RestartServices(bool filesChanged) {
     // The administrator kept the listener's dependents, and so the listener.
     if (filesChanged)
       ShowMessage(JoinTexts("监听配置文件已修改。按您的选择，监听服务", listenerServiceName,
-                            "及依赖它的服务没有停止，仍在运行。请手动重启监听服务，修改才会生效。"),
+                            "及依赖它的服务没有停止，仍在运行。请手动重启监听服务，修改才会生效。", othersReport),
                   kOkExclamation, "警告");
     return;
   }
   if (!listener.stopTaken) {
     // The files are rewritten already: without a restart the listener keeps
     // the old configuration, and the user believes the repair done.
-    ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。"), kOkStop,
-                kFailureCaption);
+    ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。",
+                          othersReport),
+                kOkStop, kFailureCaption);
     return;
   }
   // From here the repair restarts the pair itself: its stops end the Oracle
@@ -193,6 +200,9 @@ void RestartServices(bool filesChanged) {
     // start is owed for it.
     OweWork(ServicePair::Oracle, OwedKind::StartWhenStopped, listenerServiceName);
   }
+  // After the restart's requests: the services come back while it is read.
+  if (TextLength(othersReport) != 0)
+    ShowMessage(JoinTexts("本次修复还处理了本机其他Oracle主目录的tnsnames.ora：", othersReport), kOkInformation, "提示");
 }
 
 }  // namespace
@@ -231,8 +241,12 @@ void RepairListener() {
   live.tnsnames = tnsnamesText;
   live.hasTnsnames = withTnsnames;
   const Text oldHost = OldHost(live, hostName);
+  // The clients of the other homes on this computer name the old host too;
+  // read before the backup, which keeps a copy of each that will change.
+  std::vector<OtherTnsnames> others = ReadOtherTnsnames(paths.folder, oldHost, hostName);
+  std::vector<SubfolderCopy> copies = CopiesToKeep(others);
 
-  if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
+  if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr, &copies)) return;
   if (!withTnsnames)
     ShowMessage(JoinTexts("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n", paths.tnsnamesOra), kOkInformation,
                 "提示");
@@ -250,6 +264,11 @@ void RepairListener() {
       RestartServices(false);
     return;
   }
+  // Before listener.ora: a repair cut short is found only while listener.ora
+  // still names the old host, so every cut leaves it so or these files done.
+  // A client file that fails stops nothing; it is named at the end.
+  WriteOtherTnsnames(others, copies);
+  const Text othersReport = OtherTnsnamesReport(others);
   // Only a file that changes is written: one with nothing to replace keeps
   // its time stamp and is not put at risk.
   const Text* failedPath = nullptr;
@@ -259,9 +278,10 @@ void RepairListener() {
     failedPath = &paths.tnsnamesOra;
 
   if (failedPath == nullptr) {
-    RestartServices(true);
+    RestartServices(true, othersReport);
     return;
   }
   StartServiceByName(databaseServiceName);
-  ShowMessage(JoinTexts("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n", *failedPath), kOkStop, kFailureCaption);
+  ShowMessage(JoinTexts("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n", *failedPath, othersReport), kOkStop,
+              kFailureCaption);
 }

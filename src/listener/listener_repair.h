@@ -17,6 +17,12 @@
 // When neither file has anything to replace, nothing is written and the
 // user is asked whether to restart the two services all the same.
 //
+// The tnsnames.ora of the computer's other Oracle homes (other_tnsnames.h)
+// that name the old host are backed up into subfolders of the repair's
+// numbered folder and rewritten before listener.ora; one that fails stops
+// nothing. The repair's last box ends with the files so changed and those
+// left as they were (a box of its own, caption 提示, after the restart).
+//
 // Only a real OK in its question goes on: a box that could not be shown is
 // no consent. Nothing is written and no service is touched when the files
 // cannot be found or read, when one is over 1 MiB or not a text file (holds
