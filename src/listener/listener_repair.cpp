@@ -163,9 +163,7 @@ bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText, std
 // only after a stop that was taken: a service that refused its stop runs
 // on, and a start owed for it would come whenever someone else stops it.
 // `filesChanged`: the repair has rewritten a file, which the boxes say.
-// `othersReport`: what became of the other homes' files
-// (OtherTnsnamesReport), said at the end of the repair's last box.
-void RestartServices(bool filesChanged, const Text& othersReport = Text()) {
+void RestartServices(bool filesChanged) {
   const StopOutcome listener = StopWithDependents(ServicePair::Oracle, listenerServiceName);
   // What an earlier repair still owes stays owed when the listener is not
   // stopped.
@@ -173,16 +171,15 @@ void RestartServices(bool filesChanged, const Text& othersReport = Text()) {
     // The administrator kept the listener's dependents, and so the listener.
     if (filesChanged)
       ShowMessage(JoinTexts("监听配置文件已修改。按您的选择，监听服务", listenerServiceName,
-                            "及依赖它的服务没有停止，仍在运行。请手动重启监听服务，修改才会生效。", othersReport),
+                            "及依赖它的服务没有停止，仍在运行。请手动重启监听服务，修改才会生效。"),
                   kOkExclamation, "警告");
     return;
   }
   if (!listener.stopTaken) {
     // The files are rewritten already: without a restart the listener keeps
     // the old configuration, and the user believes the repair done.
-    ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。",
-                          othersReport),
-                kOkStop, kFailureCaption);
+    ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。"), kOkStop,
+                kFailureCaption);
     return;
   }
   // From here the repair restarts the pair itself: its stops end the Oracle
@@ -200,9 +197,14 @@ void RestartServices(bool filesChanged, const Text& othersReport = Text()) {
     // start is owed for it.
     OweWork(ServicePair::Oracle, OwedKind::StartWhenStopped, listenerServiceName);
   }
-  // After the restart's requests: the services come back while it is read.
-  if (TextLength(othersReport) != 0)
-    ShowMessage(JoinTexts("本次修复还处理了本机其他Oracle主目录的tnsnames.ora：", othersReport), kOkInformation, "提示");
+}
+
+// What became of the other homes' files (OtherTnsnamesReport), in the
+// repair's last box, after the restart's requests: the services come back
+// while it is read. Nothing when there is nothing to say.
+void ReportOtherTnsnames(const Text& report) {
+  if (TextLength(report) != 0)
+    ShowMessage(JoinTexts("本次修复还处理了本机其他Oracle主目录的tnsnames.ora：", report), kOkInformation, "提示");
 }
 
 }  // namespace
@@ -278,10 +280,11 @@ void RepairListener() {
     failedPath = &paths.tnsnamesOra;
 
   if (failedPath == nullptr) {
-    RestartServices(true, othersReport);
+    RestartServices(true);
+    ReportOtherTnsnames(othersReport);
     return;
   }
   StartServiceByName(databaseServiceName);
-  ShowMessage(JoinTexts("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n", *failedPath, othersReport), kOkStop,
-              kFailureCaption);
+  ShowMessage(JoinTexts("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n", *failedPath), kOkStop, kFailureCaption);
+  ReportOtherTnsnames(othersReport);
 }

@@ -20,8 +20,8 @@
 // The tnsnames.ora of the computer's other Oracle homes (other_tnsnames.h)
 // that name the old host are backed up into subfolders of the repair's
 // numbered folder and rewritten before listener.ora; one that fails stops
-// nothing. The repair's last box ends with the files so changed and those
-// left as they were (a box of its own, caption 提示, after the restart).
+// nothing. The repair's last box, caption 提示, names the files so changed
+// and those left as they were, whichever way the repair ends.
 //
 // Only a real OK in its question goes on: a box that could not be shown is
 // no consent. Nothing is written and no service is touched when the files

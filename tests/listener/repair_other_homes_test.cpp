@@ -251,13 +251,12 @@ TEST(RepairOtherHomes, ARepairCutAfterTheClientFilesIsFinishedByTheNext) {
   RepairWorld world;
   WithClient(world);
   world.windows.fileSystem.SetReadOnly(kListenerOra);  // the first repair gets no further than the client
-  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
   RepairListener();
   EXPECT_EQ(world.windows.fileSystem.Bytes(kClientOra), ClientNames("NEWPC"));
   EXPECT_EQ(world.windows.fileSystem.Bytes(kListenerOra), Fixture("listener_typical.ora"));
-  EXPECT_EQ(Shown(world.ui).back(),
-            Box("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n" + kListenerOra + "\r\n另外修改了：\r\n" + kClientOra, 16,
-                "监听修改失败"));
+  EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kCreateFailed, WriteBackFailed(kListenerOra),
+                                                       Closing("\r\n另外修改了：\r\n" + kClientOra)}));
 
   world.windows.fileSystem.SetReadOnly(kListenerOra, false);
   world.windows.localTime.second = 50;
@@ -268,6 +267,22 @@ TEST(RepairOtherHomes, ARepairCutAfterTheClientFilesIsFinishedByTheNext) {
   EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning}));
   EXPECT_EQ(world.windows.fileSystem.Bytes(kListenerOra), Fixture("listener_typical.newpc.ora"));
   EXPECT_EQ(world.windows.fileSystem.Bytes(kTnsnamesOra), Fixture("tnsnames_aliases.newpc.ora"));
+  EXPECT_EQ(world.windows.fileSystem.Bytes(kClientOra), ClientNames("NEWPC"));
+}
+
+// The box comes last whichever way the repair ends: here the listener
+// refuses its stop, and runs on.
+TEST(RepairOtherHomes, TheLastBoxNamesTheClientFilesAlsoWhenTheListenerRefusesItsStop) {
+  RepairWorld world;
+  WithClient(world);
+  world.windows.serviceManager.Service(kListener).refusesStop = true;
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
+  RepairListener();
+  EXPECT_EQ(Shown(world.ui),
+            (std::vector<std::string>{
+                kAsk, kBackedUp,
+                Box("监听配置文件已修改，但无法停止监听服务" + kListener + "，请手动重启该服务。", 16, "监听修改失败"),
+                Closing("\r\n另外修改了：\r\n" + kClientOra)}));
   EXPECT_EQ(world.windows.fileSystem.Bytes(kClientOra), ClientNames("NEWPC"));
 }
 
