@@ -3,7 +3,7 @@
 # renamed from OLDPC to NEWPC whose Oracle listener configuration still
 # names OLDPC (scripts/demo-machine.sh prepares it).
 #
-#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved | --english] [build dir]
+#   bash scripts/demo.sh [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved] [--english] [build dir]
 #
 # --oracle19c lays the machine out as an Oracle 19c server of today (listener
 # OracleOraDB19Home1TNSListener, database OracleServicePROD, the network
@@ -23,7 +23,8 @@
 # --english runs it as on an English Windows (ANSI code page 1252, with
 # Chinese button texts in the message boxes), as many servers are, with the
 # tool in a folder whose name has Chinese characters
-# (C:\工具\数据库 Korvane 誠); it combines with KORVANE_DEMO_LAYOUT.
+# (C:\工具\数据库 Korvane 誠); it combines with a layout flag or
+# KORVANE_DEMO_LAYOUT (bash scripts/demo.sh --english --moved).
 #
 # With a display ($DISPLAY set) the real korvane.exe opens there, on the
 # demo machine, with the host name NEWPC: answer its start-up notice, watch
@@ -44,20 +45,36 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 english=no
-case "${1:-}" in
-  --english)
-    english=yes
-    shift
-    ;;
-  --oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved)
-    export KORVANE_DEMO_LAYOUT=${1#--}
-    shift
-    ;;
-  --*)
-    echo "usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved | --english] [build dir]" >&2
-    exit 2
-    ;;
-esac
+usage="usage: $0 [--oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved] [--english] [build dir]"
+# Flags in any order: one layout at most, and --english.
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --english)
+      english=yes
+      ;;
+    --oracle19c | --oracle21c | --sqlnamed | --sqlprod | --compact | --moved)
+      if [ -n "${layout_flag:-}" ]; then
+        echo "demo.sh: one layout at a time: $layout_flag and $1 given" >&2
+        echo "$usage" >&2
+        exit 2
+      fi
+      layout_flag=$1
+      export KORVANE_DEMO_LAYOUT=${1#--}
+      ;;
+    --*)
+      echo "$usage" >&2
+      exit 2
+      ;;
+    *)
+      break
+      ;;
+  esac
+  shift
+done
+if [ $# -gt 1 ]; then
+  echo "$usage" >&2
+  exit 2
+fi
 bash scripts/bootstrap.sh
 
 targets=(korvane korvane_demo_machine korvane_demo_drive)

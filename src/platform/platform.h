@@ -1,9 +1,10 @@
 // The platform seam: every Windows function that the logic of Korvane calls.
 //
 // The logic above this seam is the same in every build. The Win32 side
-// (platform_win.cpp) calls the real functions; the Linux tests put a
-// simulated Windows behind it. Nothing here includes <windows.h> or uses
-// Windows types: handles, addresses and texts are the project's own.
+// (platform_win.h, defined one file per area) calls the real functions; the
+// Linux tests put a simulated Windows behind it. Nothing here includes
+// <windows.h> or uses Windows types: handles, addresses and texts are the
+// project's own.
 //
 // Contract for every member:
 // - Texts on this side are GBK bytes, in and out, whatever code page the

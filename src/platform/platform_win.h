@@ -1,4 +1,7 @@
 // The Win32 side of the platform seam: every member calls the real function.
+// Defined by area: process_win.cpp (the process, libraries, clock, fatal
+// report), files_win.cpp, services_win.cpp, registry_win.cpp and
+// network_win.cpp (sockets, host name, adapters).
 // Not final: a Wine test may put a failure Wine cannot produce in front of
 // one member and leave the rest real.
 #pragma once
