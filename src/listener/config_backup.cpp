@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "listener/config_backup_internal.h"
 #include "listener/config_files.h"
 #include "platform/platform.h"
 #include "runtime/system_operations.h"

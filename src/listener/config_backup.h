@@ -2,28 +2,12 @@
 // rewrites them, in the folder "Oracle配置备份" beside the executable.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
 #include "runtime/text.h"
 
 // The backup folder, a folder of the run directory.
 constexpr const char* kBackupFolderName = "Oracle配置备份";
-
-// The sequence numbers of the numbered folders: 0 to kLargestNumber, or
-// kNoNumber for a name that has none.
-constexpr std::int32_t kNoNumber = -1;
-constexpr std::int32_t kLargestNumber = 999999999;
-
-// The number a name in the backup folder starts with (four to nine digits,
-// then a blank), or kNoNumber. Only the start counts: a numbered folder the
-// administrator has renamed after its date keeps its place.
-std::int32_t SequenceNumberOf(TextView name);
-
-// The name of a numbered folder: "0003 2026-12-12 163045". Sorted by name,
-// as Explorer shows them, the folders stand in the order of their numbers.
-Text NumberedFolderName(std::int32_t number, const CalendarTime& time);
 
 // Backs up listener.ora and, when the repair found one, tnsnames.ora, as the
 // repair read them (`tnsnamesText` null: there is none).

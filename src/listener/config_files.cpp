@@ -49,7 +49,7 @@ bool WriteTemporaryFile(const Text& folder, const ByteBuffer& data, Text& tempor
   // folder cannot fail for lack of room elsewhere, and a target path near
   // MAX_PATH still leaves room for it.
   if (Sys().MakeTemporaryFile(folder, kTemporaryFilePrefix, &temporary) == 0) return false;
-  const NativeHandle file = BoundCreateFileA(temporary.c_str(), kGenericReadWrite, kShareNone, nullptr,
+  const NativeHandle file = BoundCreateFileW(temporary.c_str(), kGenericReadWrite, kShareNone, nullptr,
                                              kCreateAlways, kFileAttributeNormal, 0);
   if (file == kInvalidHandle) {
     Sys().DeleteFileAt(temporary);

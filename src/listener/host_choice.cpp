@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "listener/host_rewriting.h"
 #include "listener/net_config_reader.h"
 
 namespace {
@@ -29,38 +28,6 @@ Text FirstHostName(const std::vector<TextView>& hosts) {
   for (const TextView host : hosts)
     if (IsHostName(host)) return Text(host);
   return Text();
-}
-
-// HOST values holding `oldAddress` replaced whole; `written`, the old host
-// as the listener writes it, replaced in comments.
-Text RewriteOldAddress(TextView text, const IpAddress& oldAddress, TextView written, TextView newHost) {
-  const NetConfig config = ReadNetConfig(text);
-  struct Part {
-    TextSpan span;
-    bool isHost;
-  };
-  std::vector<Part> parts;
-  for (const NetHost& host : config.hosts) parts.push_back({host.value, true});
-  for (const TextSpan& comment : config.comments) parts.push_back({comment, false});
-  std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.span.start < b.span.start; });
-
-  Text result;
-  std::size_t copied = 0;
-  for (const Part& part : parts) {
-    if (static_cast<std::size_t>(part.span.start) < copied) continue;  // inside one already copied
-    result.append(text.substr(copied, static_cast<std::size_t>(part.span.start) - copied));
-    const TextView bytes = SpanOf(text, part.span);
-    IpAddress address;
-    if (!part.isHost)
-      result.append(ReplaceAddressText(bytes, written, newHost));
-    else if (ParseIpAddress(bytes, &address) && address == oldAddress)
-      result.append(newHost);
-    else
-      result.append(bytes);
-    copied = static_cast<std::size_t>(part.span.start + part.span.length);
-  }
-  result.append(text.substr(copied));
-  return result;
 }
 
 }  // namespace
@@ -118,12 +85,8 @@ std::vector<Text> ListenedHosts(TextView listenerText, TextView listenerName) {
   // first in the text first: a file of many hosts costs n log n, never n squared.
   std::vector<std::size_t> order(hosts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  // Ties go by position: std::stable_sort would take a temporary buffer
-  // through the throwing allocation and link the exception runtime (70 KB).
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const int compared = CompareIgnoringCase(hosts[a], hosts[b]);
-    return compared != 0 ? compared < 0 : a < b;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return CompareIgnoringCase(hosts[a], hosts[b]) < 0; });
   std::vector<bool> first(hosts.size(), false);
   for (std::size_t k = 0; k < order.size(); ++k)
     first[order[k]] = k == 0 || !SameIgnoringCase(hosts[order[k - 1]], hosts[order[k]]);
@@ -175,39 +138,20 @@ Text HostOfUnfinishedRepair(const ConfigTexts& live, const ConfigTexts& copy, Te
   return earlier;
 }
 
-Text ChooseOldHost(const ConfigTexts& live, const std::vector<ConfigTexts>& copiesNewestFirst, TextView listenerName,
-                   TextView hostName, const ComputerAddresses& addresses) {
+HostChoice ChooseOldHostByRule(const ConfigTexts& live, const std::vector<ConfigTexts>& copiesNewestFirst,
+                               TextView listenerName, TextView hostName, const ComputerAddresses& addresses) {
   const Text named = NamedOldHost(live.listener, listenerName, hostName);
-  if (!named.empty()) return named;
+  if (!named.empty()) return {named, HostRule::Named};
   for (const ConfigTexts& copy : copiesNewestFirst) {
     const Text earlier = HostOfUnfinishedRepair(live, copy, listenerName, hostName, addresses);
-    if (!earlier.empty()) return earlier;
+    if (!earlier.empty()) return {earlier, HostRule::UnfinishedRepair};
   }
-  return StaleListenerAddress(live.listener, listenerName, addresses);
+  const Text stale = StaleListenerAddress(live.listener, listenerName, addresses);
+  if (!stale.empty()) return {stale, HostRule::StaleAddress};
+  return {};
 }
 
-Text RewriteOldHost(TextView text, TextView oldHost, TextView newHost) {
-  if (oldHost.empty() || newHost.empty()) return Text(text);
-  IpAddress oldAddress;
-  if (ParseIpAddress(oldHost, &oldAddress)) return RewriteOldAddress(text, oldAddress, oldHost, newHost);
-  const NetConfig config = ReadNetConfig(text);
-  std::vector<TextSpan> spans;
-  for (const NetHost& host : config.hosts) spans.push_back(host.value);
-  spans.insert(spans.end(), config.comments.begin(), config.comments.end());
-  std::sort(spans.begin(), spans.end(), [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
-
-  const std::size_t dot = oldHost.find('.');
-  const TextView label = dot == TextView::npos ? TextView() : oldHost.substr(0, dot);
-  Text result;
-  std::size_t copied = 0;
-  for (const TextSpan& span : spans) {
-    result.append(text.substr(copied, static_cast<std::size_t>(span.start) - copied));
-    Text part = ReplaceHostName(SpanOf(text, span), oldHost, newHost);
-    // OLDPC stands for OLDPC.corp.example; OLDPC.other.example is another computer.
-    if (!label.empty()) part = ReplaceHostName(part, label, newHost, true);
-    result.append(part);
-    copied = static_cast<std::size_t>(span.start + span.length);
-  }
-  result.append(text.substr(copied));
-  return result;
+Text ChooseOldHost(const ConfigTexts& live, const std::vector<ConfigTexts>& copiesNewestFirst, TextView listenerName,
+                   TextView hostName, const ComputerAddresses& addresses) {
+  return ChooseOldHostByRule(live, copiesNewestFirst, listenerName, hostName, addresses).host;
 }

@@ -1,10 +1,10 @@
-// Which host the repair puts this computer's name in place of, and where.
+// Which host the repair puts this computer's name in place of. Where it is
+// put, and how, is host_rewriting.h's, included here for the callers that
+// know RewriteOldHost from this header.
 //
 // The old host comes from listener.ora alone: a listener can only listen on
 // this computer, so the names in its addresses are this computer's, while
-// tnsnames.ora names whatever servers the administrator connects to. The
-// old host is replaced inside HOST values and comments only; net service
-// names, listener names, SERVICE_NAME, SID and every other value stay.
+// tnsnames.ora names whatever servers the administrator connects to.
 //
 // The old host, in this order (ChooseOldHost):
 // 1. the first host name of the listener (NamedOldHost), unless it names
@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "listener/host_rewriting.h"
 #include "listener/ip_address.h"
 #include "runtime/text.h"
 
@@ -95,18 +96,21 @@ struct ConfigTexts {
 Text HostOfUnfinishedRepair(const ConfigTexts& live, const ConfigTexts& copy, TextView listenerName,
                             TextView hostName, const ComputerAddresses& addresses);
 
+// Which rule chose the old host.
+enum class HostRule { None, Named, UnfinishedRepair, StaleAddress };
+
+struct HostChoice {
+  Text host;  // empty with HostRule::None
+  HostRule rule = HostRule::None;
+};
+
 // The host a repair replaces by `hostName`, by rules 1, 2 and 3 in that
-// order; `copiesNewestFirst` are the backup folders' copies, the newest
-// first. Empty when there is none.
+// order, and the rule that chose it; `copiesNewestFirst` are the backup
+// folders' copies, the newest first. Empty (HostRule::None) when there is
+// none.
+HostChoice ChooseOldHostByRule(const ConfigTexts& live, const std::vector<ConfigTexts>& copiesNewestFirst,
+                               TextView listenerName, TextView hostName, const ComputerAddresses& addresses);
+
+// ChooseOldHostByRule's host.
 Text ChooseOldHost(const ConfigTexts& live, const std::vector<ConfigTexts>& copiesNewestFirst, TextView listenerName,
                    TextView hostName, const ComputerAddresses& addresses);
-
-// The text with `oldHost` replaced by `newHost` wherever it stands as a
-// whole name (ReplaceHostName) inside a HOST value or a comment; every
-// other byte as it was. When `oldHost` is a full name, its first label
-// standing alone (not joined by a dot to another label) is replaced too.
-// When `oldHost` is an IP address (ParseIpAddress), a HOST value that holds
-// the same address is replaced whole, brackets and zone included, and in
-// comments `oldHost` as written where it stands whole (ReplaceAddressText).
-// Unchanged when either host is empty.
-Text RewriteOldHost(TextView text, TextView oldHost, TextView newHost);

@@ -1,33 +1,27 @@
-// Cutting a text out between markers, the text replacements that derive
-// the configuration paths, and the replacement of a host as a whole name or
-// a whole address.
+// Putting this computer's name in place of the old host, in the HOST values
+// and comments of a configuration text: as a whole name or a whole address.
+// Which host is the old one is chosen elsewhere (host_choice.h). Net
+// service names, listener names, SERVICE_NAME, SID and every other value
+// stay as they are.
+//
+// Host texts match with ASCII letter case ignored, walking by characters:
+// the second byte of a double-byte character is never folded, so 丄PC (81 41
+// ...) is not 乤PC (81 61 ...), as host_choice.h's comparisons hold too.
 //
 // All are pure functions of their arguments and return a new text.
 #pragma once
 
-#include <cstdint>
-
 #include "runtime/text.h"
 
-// The markers around the host entry in the layout of Oracle's own
-// configuration tools; blanks belong to them.
-constexpr const char* kListenerHostStart = "(PROTOCOL = TCP)(HOST = ";
-constexpr const char* kNamesHostStart = "(ADDRESS = (PROTOCOL = TCP)(HOST = ";
-constexpr const char* kHostEnd = ")(PORT = ";
-
-// The bytes after the first `startMarker` up to the next `endMarker`, or the
-// empty text when either is missing. Markers are matched byte for byte; in
-// a marker, "#引号" stands for a double quote.
-Text TextBetween(TextView text, TextView startMarker, TextView endMarker);
-
-// Replaces, pair after pair, every occurrence of each sought text by its
-// replacement, ignoring ASCII letter case; each pair works on the result of
-// the one before. An empty sought text (an unused slot) changes nothing.
-Text ReplacePairs(TextView text, TextView sought1, TextView replacement1, TextView sought2 = TextView(),
-                  TextView replacement2 = TextView(), TextView sought3 = TextView(),
-                  TextView replacement3 = TextView(), TextView sought4 = TextView(),
-                  TextView replacement4 = TextView(), TextView sought5 = TextView(),
-                  TextView replacement5 = TextView());
+// The text with `oldHost` replaced by `newHost` wherever it stands as a
+// whole name (ReplaceHostName) inside a HOST value or a comment; every
+// other byte as it was. When `oldHost` is a full name, its first label
+// standing alone (not joined by a dot to another label) is replaced too.
+// When `oldHost` is an IP address (ParseIpAddress), a HOST value that holds
+// the same address is replaced whole, brackets and zone included, and in
+// comments `oldHost` as written where it stands whole (ReplaceAddressText).
+// Unchanged when either host is empty.
+Text RewriteOldHost(TextView text, TextView oldHost, TextView newHost);
 
 // Replaces `oldHost`, ignoring ASCII letter case, wherever it stands as a
 // whole name: not where a letter, digit, "-", "_" or a byte of 0x80 and

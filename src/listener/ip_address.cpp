@@ -98,7 +98,62 @@ bool IsAllZeroUpTo(const IpAddress& address, int end) {
   return true;
 }
 
+bool IsReachable(const IpAddress& address) {
+  return !IsLoopback(address) && !IsLinkLocal(address) && !IsWildcard(address);
+}
+
+void AppendDecimal(Text& text, unsigned value) {
+  char digits[3];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) text.push_back(digits[--count]);
+}
+
 }  // namespace
+
+Text AddressText(const IpAddress& address) {
+  Text text;
+  if (IsMappedIpv4(address)) {
+    for (int i = 12; i < 16; ++i) {
+      if (i > 12) text.push_back('.');
+      AppendDecimal(text, address.bytes[i]);
+    }
+    return text;
+  }
+  unsigned groups[8];
+  for (int i = 0; i < 8; ++i) groups[i] = static_cast<unsigned>(address.bytes[2 * i] << 8 | address.bytes[2 * i + 1]);
+  int gapStart = -1;
+  int gapLength = 1;  // a single zero group is written, not shortened
+  for (int i = 0; i < 8;) {
+    int run = 0;
+    while (i + run < 8 && groups[i + run] == 0) ++run;
+    if (run > gapLength) {
+      gapStart = i;
+      gapLength = run;
+    }
+    i += run == 0 ? 1 : run;
+  }
+  const char* hex = "0123456789abcdef";
+  for (int i = 0; i < 8; ++i) {
+    if (i == gapStart) {
+      text.append("::");
+      i += gapLength - 1;
+      continue;
+    }
+    if (i > 0 && i != gapStart + gapLength) text.push_back(':');
+    bool leading = true;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      const unsigned digit = groups[i] >> shift & 0xF;
+      if (leading && digit == 0 && shift != 0) continue;
+      leading = false;
+      text.push_back(hex[digit]);
+    }
+  }
+  return text;
+}
 
 IpAddress Ipv4Address(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
   IpAddress address;
@@ -149,11 +204,20 @@ bool IsLinkLocal(const IpAddress& address) {
 
 ComputerAddresses CountedAddresses(bool lookedUp, bool clusterNode, const std::vector<IpAddress>& adapterAddresses) {
   ComputerAddresses counted;
-  const bool anyReal = std::any_of(adapterAddresses.begin(), adapterAddresses.end(), [](const IpAddress& address) {
-    return !IsLoopback(address) && !IsLinkLocal(address) && !IsWildcard(address);
-  });
+  const bool anyReal = std::any_of(adapterAddresses.begin(), adapterAddresses.end(), IsReachable);
   if (!lookedUp || clusterNode || !anyReal) return counted;
   counted.known = true;
   counted.addresses = adapterAddresses;
   return counted;
+}
+
+std::vector<Text> ReachableAddressTexts(const ComputerAddresses& addresses) {
+  std::vector<Text> texts;
+  for (std::size_t i = 0; i < addresses.addresses.size(); ++i) {
+    const IpAddress& address = addresses.addresses[i];
+    const bool seen = std::find(addresses.addresses.begin(), addresses.addresses.begin() + static_cast<std::ptrdiff_t>(i),
+                                address) != addresses.addresses.begin() + static_cast<std::ptrdiff_t>(i);
+    if (IsReachable(address) && !seen) texts.push_back(AddressText(address));
+  }
+  return texts;
 }

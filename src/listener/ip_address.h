@@ -31,6 +31,12 @@ bool ParseIpAddress(TextView host, IpAddress* address);
 // The address of an IPv4 address given as four bytes.
 IpAddress Ipv4Address(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d);
 
+// The address as a text: an IPv4 (or IPv4-mapped) address as four decimal
+// numbers, an IPv6 address in lower-case hex with the longest run of two or
+// more zero groups (the first of equal runs) written "::" (RFC 5952), as
+// ipconfig shows them.
+Text AddressText(const IpAddress& address);
+
 bool IsLoopback(const IpAddress& address);   // 127.0.0.0/8, ::1
 bool IsWildcard(const IpAddress& address);   // 0.0.0.0, ::
 bool IsLinkLocal(const IpAddress& address);  // 169.254.0.0/16, fe80::/10
@@ -49,4 +55,8 @@ struct ComputerAddresses {
 // time; and when the list holds nothing but loopback and link-local
 // addresses (a cable unplugged, no DHCP lease yet), which must not make the
 // real address look stale.
+// The addresses of `addresses` an administrator knows the computer by: not
+// loopback, link-local or a wildcard; each once, in their order, as texts.
+std::vector<Text> ReachableAddressTexts(const ComputerAddresses& addresses);
+
 ComputerAddresses CountedAddresses(bool lookedUp, bool clusterNode, const std::vector<IpAddress>& adapterAddresses);

@@ -65,11 +65,11 @@ bool ProbesFindListener() {
   for (const Candidate& candidate : kCandidates) {
     const Text path =
         JoinTexts("SYSTEM\\", candidate.controlSet, "\\services\\", candidate.serviceName, "\\ImagePath");
-    bool outsideGbk = false;
-    listenerImagePath = ReadRegistryText(kRootLocalMachine, path, TextView(), &outsideGbk);
+    const WindowsText imagePath = ReadRegistryPathAt(kRootLocalMachine, path);
+    listenerImagePath = imagePath.text;
     listenerServiceName = candidate.serviceName;
-    listenerImagePathOutsideGbk = outsideGbk;
-    if (outsideGbk || CompareText(listenerImagePath, "") != 0) return true;
+    listenerImagePathOutsideGbk = imagePath.outsideGbk;
+    if (imagePath.outsideGbk || CompareText(listenerImagePath, "") != 0) return true;
   }
   return false;
 }
@@ -98,9 +98,9 @@ void FindListenerAmongServices(ServiceKeys& services) {
   Text unnamable;
   for (const Text& name : NamesOf(services)) {
     if (!StartsWithIgnoringCase(name, "Oracle") || FindText(name, "TNSListener", kFromFirstByte, true) == -1) continue;
-    bool outsideGbk = false;
-    const Text imagePath = ReadRegistryString(ServiceKey(name), "ImagePath", kDefaultView, &outsideGbk);
-    if (outsideGbk && TextLength(unnamable) == 0 && StartTypeOf(name) != kStartDisabled) unnamable = name;
+    const WindowsText read = ReadRegistryPath(ServiceKey(name), "ImagePath");
+    const Text& imagePath = read.text;
+    if (read.outsideGbk && TextLength(unnamable) == 0 && StartTypeOf(name) != kStartDisabled) unnamable = name;
     if (!RunsListenerProgram(imagePath)) continue;
     const std::uint32_t start = StartTypeOf(name);
     if (start == kStartDisabled) continue;

@@ -40,9 +40,9 @@ bool DeriveConfigPaths(ConfigPaths& paths) {
     RefuseRepair("未找到Oracle监听服务，无法确定listener.ora和tnsnames.ora的位置，未做任何修改。");
     return false;
   }
-  bool outsideGbk = false;
-  const Text folder = ListenerConfigFolder(listenerServiceName, listenerImagePath, &outsideGbk);
-  if (outsideGbk) {
+  const ConfigFolder configFolder = ListenerConfigFolder(listenerServiceName, listenerImagePath);
+  const Text& folder = configFolder.path;
+  if (configFolder.outsideGbk) {
     RefuseRepair(
         "监听配置文件所在文件夹（TNS_ADMIN或Oracle主目录）的路径含有GBK编码无法表示的字符，"
         "无法读写listener.ora和tnsnames.ora，未做任何修改。");
@@ -123,15 +123,29 @@ ComputerAddresses ThisComputersAddresses() {
   return CountedAddresses(lookedUp, clusterNode, addresses);
 }
 
-// The host this repair replaces by `hostName` (ChooseOldHost). The backup
-// copies and this computer's addresses are asked for only when
-// listener.ora names no other computer by name, and before this repair's
-// backup replaces the latest copies.
-Text OldHost(const ConfigTexts& live, const Text& hostName) {
+// The host this repair replaces by `hostName` (ChooseOldHostByRule). The
+// backup copies and this computer's addresses (put in `addresses`) are
+// asked for only when listener.ora names no other computer by name, and
+// before this repair's backup replaces the latest copies.
+HostChoice OldHost(const ConfigTexts& live, const Text& hostName, ComputerAddresses& addresses) {
   const Text listenerName = ListenerNameOf(listenerServiceName);
   const Text named = NamedOldHost(live.listener, listenerName, hostName);
-  if (TextLength(named) != 0) return named;
-  return ChooseOldHost(live, BackupCopiesNewestFirst(), listenerName, hostName, ThisComputersAddresses());
+  if (TextLength(named) != 0) return {named, HostRule::Named};
+  addresses = ThisComputersAddresses();
+  return ChooseOldHostByRule(live, BackupCopiesNewestFirst(), listenerName, hostName, addresses);
+}
+
+// An address counts as stale by the network of the moment: an unplugged
+// cable or a lapsed lease leaves a VPN's or a virtual switch's address and
+// makes the server's own look gone. Only the administrator knows; only a
+// real OK goes on (Cancel is the default).
+bool StaleAddressConfirmed(const Text& address, const ComputerAddresses& addresses, const Text& hostName) {
+  return ConfirmWithOk(JoinTexts("监听配置中的地址", address, "不是本机现有的地址。\r\n本机现有的地址：",
+                                 JoinNames(ReachableAddressTexts(addresses), "、"),
+                                 "\r\n如果网线已拔出或网络尚未连接，请取消，等网络恢复后再修复。\r\n"
+                                 "是否将该地址改为本机计算机名",
+                                 hostName, "？"),
+                       kOkCancelExclamation | kSecondButtonDefault, "询问？");
 }
 
 // The hosts the listener listens on, for the user to judge.
@@ -242,7 +256,10 @@ void RepairListener() {
   live.listener = listenerText;
   live.tnsnames = tnsnamesText;
   live.hasTnsnames = withTnsnames;
-  const Text oldHost = OldHost(live, hostName);
+  ComputerAddresses addresses;
+  const HostChoice choice = OldHost(live, hostName, addresses);
+  if (choice.rule == HostRule::StaleAddress && !StaleAddressConfirmed(choice.host, addresses, hostName)) return;
+  const Text& oldHost = choice.host;
   // The clients of the other homes on this computer name the old host too;
   // read before the backup, which keeps a copy of each that will change.
   std::vector<OtherTnsnames> others = ReadOtherTnsnames(paths.folder, oldHost, hostName);

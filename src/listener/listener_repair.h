@@ -17,6 +17,11 @@
 // When neither file has anything to replace, nothing is written and the
 // user is asked whether to restart the two services all the same.
 //
+// An address judged stale rests on the network of the moment: before the
+// backup the user is asked, naming the address and this computer's own;
+// only a real OK in that question (Cancel is its default) goes on, and
+// otherwise nothing is written and no service is touched.
+//
 // The tnsnames.ora of the computer's other Oracle homes (other_tnsnames.h)
 // that name the old host are backed up into subfolders of the repair's
 // numbered folder and rewritten before listener.ora; one that fails stops

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "listener/config_files.h"
+#include "listener/oracle_home_internal.h"
 #include "runtime/registry.h"
 #include "runtime/system_operations.h"
 
@@ -30,22 +31,26 @@ bool HasDrive(TextView path) {
 
 struct HomeKey {
   bool found = false;
-  Text tnsAdmin;
+  ConfigFolder tnsAdmin;
 };
 
-HomeKey ReadHomeKey(TextView key, std::uint32_t view, bool* outsideGbk) {
-  return {true, ReadRegistryString(key, kTnsAdmin, view, outsideGbk)};
+HomeKey ReadHomeKey(TextView key, std::uint32_t view) {
+  HomeKey home;
+  home.found = true;
+  const WindowsText tnsAdmin = ReadRegistryPath(key, kTnsAdmin, view);
+  home.tnsAdmin = {tnsAdmin.text, tnsAdmin.outsideGbk};
+  return home;
 }
 
 // The home's key under SOFTWARE\ORACLE: by the home name, then by its
 // ORACLE_HOME value; in each way the 64-bit view before the 32-bit one.
-HomeKey FindHomeKey(TextView listenerService, TextView home, bool* outsideGbk) {
+HomeKey FindHomeKey(TextView listenerService, TextView home) {
   const std::uint32_t views[] = {kView64, kView32};
   const Text homeName = HomeNameOf(listenerService);
   if (TextLength(homeName) != 0) {
     const Text key = JoinTexts(kOracleKey, "\\KEY_", homeName);
     for (const std::uint32_t view : views)
-      if (RegistryKeyExists(key, view)) return ReadHomeKey(key, view, outsideGbk);
+      if (RegistryKeyExists(key, view)) return ReadHomeKey(key, view);
   }
   if (TextLength(home) == 0) return {};
   const Text wanted = WithoutTrailingBackslash(home);
@@ -59,10 +64,26 @@ HomeKey FindHomeKey(TextView listenerService, TextView home, bool* outsideGbk) {
       const Text key = JoinTexts(kOracleKey, "\\", name);
       // An ORACLE_HOME that GBK cannot hold is not this home, which is GBK.
       if (SameIgnoringCase(WithoutTrailingBackslash(ReadRegistryString(key, "ORACLE_HOME", view)), wanted))
-        return ReadHomeKey(key, view, outsideGbk);
+        return ReadHomeKey(key, view);
     }
   }
   return {};
+}
+
+// The rules that follow the home's key, the listener's home or another:
+// the key's TNS_ADMIN, the read-only home's network folder, the home's
+// NETWORK\ADMIN. Without `lookIntoHome` no file of the home is read.
+Text FolderByHomeKey(TextView home, TextView keyTnsAdmin, bool lookIntoHome) {
+  if (TextLength(keyTnsAdmin) != 0) return WithoutTrailingBackslash(keyTnsAdmin);
+  if (TextLength(home) == 0) return Text();
+  if (lookIntoHome) {
+    std::int32_t length = 0;
+    const Text orabasetab = BytesToText(ReadConfigFile(JoinTexts(home, "\\install\\orabasetab"), &length));
+    const Text readOnlyFolder =
+        ReadOnlyHomeNetworkFolder(home, TextView(orabasetab).substr(0, static_cast<std::size_t>(length)));
+    if (TextLength(readOnlyFolder) != 0) return readOnlyFolder;
+  }
+  return JoinTexts(home, "\\NETWORK\\ADMIN");
 }
 
 }  // namespace
@@ -81,11 +102,20 @@ Text WithoutTrailingBackslash(TextView path) {
   return Text(path.substr(0, keep));
 }
 
-Text TnsAdminOfEnvironment(const TextList& entries) {
+ConfigFolder TnsAdminOfEnvironment(const std::vector<RegistryString>& entries) {
   const Text prefix = JoinTexts(kTnsAdmin, "=");
-  for (const Text& entry : entries)
-    if (StartsWithIgnoringCase(entry, prefix)) return Text(TextView(entry).substr(prefix.size()));
-  return Text();
+  ConfigFolder folder;
+  // A string GBK cannot hold keeps its part before the first such
+  // character: "TNS_ADMIN=" there is the variable, unrepresentable.
+  for (const RegistryString& entry : entries) {
+    if (!StartsWithIgnoringCase(entry.text, prefix)) continue;
+    if (entry.outsideGbk)
+      folder.outsideGbk = true;
+    else
+      folder.path = Text(TextView(entry.text).substr(prefix.size()));
+    return folder;
+  }
+  return folder;
 }
 
 Text OracleHomeOf(TextView imagePath) {
@@ -149,39 +179,29 @@ Text ReadOnlyHomeNetworkFolder(TextView home, TextView orabasetab) {
   return JoinTexts(WithoutTrailingBackslash(folder), "\\homes\\", homeName, "\\network\\admin");
 }
 
-Text ListenerConfigFolder(TextView listenerService, TextView imagePath, bool* outsideGbk) {
+ConfigFolder ListenerConfigFolder(TextView listenerService, TextView imagePath) {
   // A source that names a folder GBK cannot hold ends the search: the next
   // source would name another folder than the listener reads.
-  bool unnamable = false;
-  const auto refused = [&unnamable, outsideGbk]() {
-    if (unnamable && outsideGbk != nullptr) *outsideGbk = true;
-    return unnamable;
-  };
   const Text serviceKey = JoinTexts(kServicesKey, "\\", listenerService);
-  Text tnsAdmin = TnsAdminOfEnvironment(ReadRegistryStrings(serviceKey, "Environment", kDefaultView, &unnamable));
-  if (refused()) return Text();
-  if (TextLength(tnsAdmin) == 0)
-    tnsAdmin = MachineTnsAdmin(&unnamable);
-  if (refused()) return Text();
-  if (TextLength(tnsAdmin) != 0) return WithoutTrailingBackslash(tnsAdmin);
+  ConfigFolder tnsAdmin = TnsAdminOfEnvironment(ReadRegistryStrings(serviceKey, "Environment"));
+  if (tnsAdmin.outsideGbk) return tnsAdmin;
+  if (TextLength(tnsAdmin.path) == 0) {
+    const WindowsText machine = MachineTnsAdmin();
+    if (machine.outsideGbk) return {Text(), true};
+    tnsAdmin.path = machine.text;
+  }
+  if (TextLength(tnsAdmin.path) != 0) return {WithoutTrailingBackslash(tnsAdmin.path)};
 
   const Text home = OracleHomeOf(imagePath);
-  const HomeKey homeKey = FindHomeKey(listenerService, home, &unnamable);
-  if (refused()) return Text();
-  return HomeConfigFolder(home, homeKey.tnsAdmin);
+  const HomeKey homeKey = FindHomeKey(listenerService, home);
+  if (homeKey.tnsAdmin.outsideGbk) return {Text(), true};
+  return {FolderByHomeKey(home, homeKey.tnsAdmin.path, true)};
 }
 
-Text HomeConfigFolder(TextView home, TextView keyTnsAdmin) {
-  if (TextLength(keyTnsAdmin) != 0) return WithoutTrailingBackslash(keyTnsAdmin);
-  if (TextLength(home) == 0) return Text();
-
-  std::int32_t length = 0;
-  const Text orabasetab = BytesToText(ReadConfigFile(JoinTexts(home, "\\install\\orabasetab"), &length));
-  const Text readOnlyFolder = ReadOnlyHomeNetworkFolder(home, TextView(orabasetab).substr(0, static_cast<std::size_t>(length)));
-  if (TextLength(readOnlyFolder) != 0) return readOnlyFolder;
-  return JoinTexts(home, "\\NETWORK\\ADMIN");
+Text RegisteredHomeFolder(TextView oracleHome, TextView keyTnsAdmin, bool lookIntoHome) {
+  return FolderByHomeKey(WithoutTrailingBackslash(oracleHome), keyTnsAdmin, lookIntoHome);
 }
 
-Text MachineTnsAdmin(bool* outsideGbk) {
-  return ReadRegistryString(kMachineEnvironmentKey, kTnsAdmin, kDefaultView, outsideGbk);
-}
+bool SameFolder(TextView a, TextView b) { return SameIgnoringCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b)); }
+
+WindowsText MachineTnsAdmin() { return ReadRegistryPath(kMachineEnvironmentKey, kTnsAdmin); }

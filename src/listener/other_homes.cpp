@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kOracleKey = "SOFTWARE\\ORACLE";
-constexpr const char* kNetworkAdmin = "\\NETWORK\\ADMIN";
 constexpr const char* kTnsnamesName = "\\tnsnames.ora";
 constexpr const char* kSuffix32 = " (32位)";
 
@@ -62,8 +61,6 @@ Text RegeditPath(const HomeKeyName& key) {
 
 }  // namespace
 
-bool SameFolder(TextView a, TextView b) { return SameIgnoringCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b)); }
-
 bool IsNetworkFolder(TextView folder) {
   TextView path = folder;
   if (StartsWithIgnoringCase(path, "\\\\?\\") || StartsWithIgnoringCase(path, "\\\\.\\")) {
@@ -82,32 +79,31 @@ std::vector<OtherHome> FindOtherHomes(TextView listenerFolder) {
   std::vector<OtherHome> homes;
   // A machine-wide TNS_ADMIN is read by every program, whatever its home;
   // one GBK cannot hold is still set.
-  bool machineOutsideGbk = false;
-  if (TextLength(MachineTnsAdmin(&machineOutsideGbk)) != 0 || machineOutsideGbk) return homes;
+  const WindowsText machineTnsAdmin = MachineTnsAdmin();
+  if (TextLength(machineTnsAdmin.text) != 0 || machineTnsAdmin.outsideGbk) return homes;
 
   const std::vector<HomeKeyName> keys = HomeKeyNames();
   std::vector<Text> counted{Text(listenerFolder)};
   for (const HomeKeyName& key : keys) {
     const std::uint32_t view = key.view32 ? kView32 : kView64;
     const Text keyPath = JoinTexts(kOracleKey, "\\", key.name);
-    bool outsideGbk = false;
-    const Text home = WithoutTrailingBackslash(ReadRegistryString(keyPath, "ORACLE_HOME", view, &outsideGbk));
-    if (TextLength(home) == 0 && !outsideGbk) continue;  // no home: another kind of key
-    const Text tnsAdmin = outsideGbk ? Text() : ReadRegistryString(keyPath, "TNS_ADMIN", view, &outsideGbk);
+    const WindowsText home = ReadRegistryPath(keyPath, "ORACLE_HOME", view);
+    if (TextLength(home.text) == 0 && !home.outsideGbk) continue;  // no home: another kind of key
+    const WindowsText tnsAdmin = home.outsideGbk ? WindowsText() : ReadRegistryPath(keyPath, "TNS_ADMIN", view);
 
     OtherHome found;
     found.keyName = key.name;
     found.view32 = key.view32;
     found.backupName = StandsInBothViews(keys, key) && key.view32 ? JoinTexts(key.name, kSuffix32) : key.name;
-    if (outsideGbk) {
+    if (home.outsideGbk || tnsAdmin.outsideGbk) {
       found.folder = HomeFolder::OutsideGbk;
       found.tnsnamesOra = RegeditPath(key);
       homes.push_back(found);
       continue;
     }
     // A home on a share is not looked into, not even for its orabasetab.
-    const bool homeOnNetwork = TextLength(tnsAdmin) == 0 && IsNetworkFolder(home);
-    const Text folder = homeOnNetwork ? JoinTexts(home, kNetworkAdmin) : HomeConfigFolder(home, tnsAdmin);
+    const bool homeOnNetwork = TextLength(tnsAdmin.text) == 0 && IsNetworkFolder(home.text);
+    const Text folder = RegisteredHomeFolder(home.text, tnsAdmin.text, !homeOnNetwork);
     if (!IsFullPath(folder)) continue;
     if (std::any_of(counted.begin(), counted.end(), [&folder](const Text& c) { return SameFolder(c, folder); }))
       continue;

@@ -32,7 +32,7 @@ struct OtherHome {
 // Every home registered under HKEY_LOCAL_MACHINE\SOFTWARE\ORACLE, the 64-bit
 // view first, each view by key name (letter case ignored): the KEY_<name>
 // keys that have an ORACLE_HOME, and the older HOME<n> keys. A home's folder
-// is found by the listener's home's rules (HomeConfigFolder): the key's
+// is found by the listener's home's rules (RegisteredHomeFolder): the key's
 // TNS_ADMIN, the read-only home's folder, <home>\NETWORK\ADMIN. A folder
 // that is `listenerFolder`, or an earlier home's, is left out: paths are
 // compared ignoring letter case and trailing backslashes. A home that lies
@@ -45,6 +45,3 @@ std::vector<OtherHome> FindOtherHomes(TextView listenerFolder);
 // True for a folder on the network: a UNC path (\\server\share, \\?\UNC\...)
 // or one on a drive Windows reports as remote (a mapped share).
 bool IsNetworkFolder(TextView folder);
-
-// The same folder: letter case and trailing backslashes ignored.
-bool SameFolder(TextView a, TextView b);

@@ -34,7 +34,8 @@ Text ShownGbk(const wchar_t* wide, std::size_t length) {
   const int needed = WideCharToMultiByte(kGbkCodePage, 0, wide, size, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return Text();
   Text gbk(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(kGbkCodePage, 0, wide, size, &gbk[0], needed, nullptr, nullptr);
+  // Unchecked, a failure here would give `needed` zero bytes for a text.
+  if (WideCharToMultiByte(kGbkCodePage, 0, wide, size, &gbk[0], needed, nullptr, nullptr) != needed) return Text();
   return gbk;
 }
 

@@ -73,7 +73,7 @@ std::int32_t Win32Platform::CallCloseHandle(ProcAddress proc, NativeHandle handl
   return As<decltype(&CloseHandle)>(proc)(HandleOf<HANDLE>(handle));
 }
 
-NativeHandle Win32Platform::CallCreateFileA(ProcAddress proc, const char* path, std::uint32_t access,
+NativeHandle Win32Platform::CallCreateFileW(ProcAddress proc, const char* path, std::uint32_t access,
                                             std::uint32_t share, void* security, std::uint32_t disposition,
                                             std::uint32_t attributes, NativeHandle templateFile) {
   const WideName wide(path);

@@ -9,9 +9,17 @@
 // Contract for every member:
 // - Texts on this side are GBK bytes, in and out, whatever code page the
 //   system uses for non-Unicode programs. The Win32 side calls the wide
-//   form of each function (named below by its ANSI name, as the logic
-//   knows it) and converts at the call with code page 936, never the
-//   system's (code_page_win.h). A null `const char*` stands for NULL.
+//   form of each function, named below as it is called (CreateDirectoryW),
+//   and converts at the call with code page 936, never the system's
+//   (code_page_win.h). A null `const char*` stands for NULL. The simulated
+//   Windows of the Linux tests (tests/support) logs each call under the
+//   ANSI name the tests were first written against (RegQueryValueExA(...));
+//   only those logs keep the A names.
+// - Lead bytes: a path or name handed to Windows is walked as Windows walks
+//   it, by IsGbkLeadByte (0x81 to 0xFE, code page 936); the text operations
+//   of runtime/text.h walk by StartsDoubleByteCharacter (0x80 and up), the
+//   rule they have always had, so that positions and matches stay as they
+//   were. Only the Win32 side and what converts for it use the first.
 // - A name handed back (a path, a folder entry, a registry text, a service
 //   or host name) is converted strictly: one that GBK cannot hold is never
 //   given shortened or altered. Each member says what it does instead; a
@@ -31,11 +39,11 @@
 #include "runtime/text.h"
 
 // An opaque Windows handle value. 0 is "none"; kInvalidHandle is the -1 that
-// _lopen and CreateFileA give on failure.
+// _lopen and CreateFileW give on failure.
 using NativeHandle = std::uintptr_t;
 constexpr NativeHandle kInvalidHandle = static_cast<NativeHandle>(-1);
 
-// What GetFileAttributesA gives on failure, and the error that says the file
+// What GetFileAttributesW gives on failure, and the error that says the file
 // does not exist.
 constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
 constexpr std::uint32_t kErrorFileNotFound = 2;
@@ -64,6 +72,15 @@ struct CalendarTime {
 constexpr std::int32_t kErrorNameOutsideGbk = 1113;
 constexpr std::uint32_t kExpansionOutsideGbk = 0xFFFFFFFFu;
 
+// One string of a REG_MULTI_SZ value. One that GBK cannot hold is marked,
+// and `text` holds only its part before the first character GBK cannot
+// hold: enough to tell whose it is ("TNS_ADMIN=..."), never the string
+// altered.
+struct RegistryString {
+  Text text;
+  bool outsideGbk = false;
+};
+
 // One entry of a folder listing: a file or a folder in it.
 struct FolderEntry {
   Text name;               // its own name, without the folder's path
@@ -85,16 +102,16 @@ class Platform {
   virtual ~Platform() = default;
 
   // --- process -----------------------------------------------------------
-  // GetModuleFileNameA(NULL, ...): the executable's full path, however long
+  // GetModuleFileNameW(NULL, ...): the executable's full path, however long
   // (a Chinese folder name passes MAX_PATH bytes long before MAX_PATH
   // characters); the empty text when GBK cannot hold it.
   virtual Text ModuleFileName() = 0;
-  // SetCurrentDirectoryA(path); its result is not used.
+  // SetCurrentDirectoryW(path); its result is not used.
   virtual void SetCurrentFolder(TextView path) = 0;
   // IsDBCSLeadByteEx(936, byte): is the byte a lead byte of GBK. Never the
   // system's code page: under 1252 it would cut 誠 (D5 5C) at its 5C.
   virtual bool IsGbkLeadByte(unsigned char byte) = 0;
-  // MessageBoxA(NULL, text, caption, style) for the fatal report; converted
+  // MessageBoxW(NULL, text, caption, style) for the fatal report; converted
   // without allocating, since the heap may be what failed.
   virtual void ShowFatalErrorBox(const char* text, const char* caption, std::uint32_t style) = 0;
   // Ends the process at once with the code; exit handlers do not run.
@@ -102,11 +119,11 @@ class Platform {
   virtual void EndProcess(std::int32_t exitCode) = 0;
 
   // --- libraries ---------------------------------------------------------
-  // GetSystemDirectoryA: the Windows system folder, without trailing backslash.
+  // GetSystemDirectoryW: the Windows system folder, without trailing backslash.
   virtual Text SystemDirectory() = 0;
   // SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) where present.
   virtual void RestrictLibrarySearchToSystemDirectory() = 0;
-  // LoadLibraryA(file): a module handle, or 0.
+  // LoadLibraryW(file): a module handle, or 0.
   virtual NativeHandle LoadLibraryFile(TextView file) = 0;
   // GetProcAddress(module, name): the address, or 0.
   virtual ProcAddress FindExport(NativeHandle module, TextView name) = 0;
@@ -116,14 +133,14 @@ class Platform {
   // --- functions reached through the function binding --------------------
   // Each calls the function at `proc` (found by FindExport for that function
   // name) with exactly the arguments given and returns its result.
-  virtual NativeHandle CallOpenSCManagerA(ProcAddress proc, const char* machine, const char* database,
+  virtual NativeHandle CallOpenSCManagerW(ProcAddress proc, const char* machine, const char* database,
                                           std::uint32_t access) = 0;
-  virtual NativeHandle CallOpenServiceA(ProcAddress proc, NativeHandle manager, const char* name,
+  virtual NativeHandle CallOpenServiceW(ProcAddress proc, NativeHandle manager, const char* name,
                                         std::uint32_t access) = 0;
   virtual std::int32_t CallControlService(ProcAddress proc, NativeHandle service, std::uint32_t control,
                                           ServiceStatusWords* status) = 0;
   virtual std::int32_t CallCloseServiceHandle(ProcAddress proc, NativeHandle handle) = 0;
-  virtual std::int32_t CallStartServiceA(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
+  virtual std::int32_t CallStartServiceW(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
                                          const char** arguments) = 0;
   virtual std::int32_t CallQueryServiceStatus(ProcAddress proc, NativeHandle service,
                                               ServiceStatusWords* status) = 0;
@@ -136,7 +153,7 @@ class Platform {
   virtual std::int32_t CallReadFile(ProcAddress proc, NativeHandle file, void* buffer, std::uint32_t toRead,
                                     std::uint32_t* read, void* overlapped) = 0;
   virtual std::int32_t CallCloseHandle(ProcAddress proc, NativeHandle handle) = 0;
-  virtual NativeHandle CallCreateFileA(ProcAddress proc, const char* path, std::uint32_t access,
+  virtual NativeHandle CallCreateFileW(ProcAddress proc, const char* path, std::uint32_t access,
                                        std::uint32_t share, void* security, std::uint32_t disposition,
                                        std::uint32_t attributes, NativeHandle templateFile) = 0;
   virtual void CallRtlMoveMemory(ProcAddress proc, void* destination, const void* source,
@@ -145,31 +162,31 @@ class Platform {
                                      std::uint32_t toWrite, std::uint32_t* written, void* overlapped) = 0;
 
   // --- files, called directly --------------------------------------------
-  // CreateDirectoryA(path, NULL): non-zero when created.
+  // CreateDirectoryW(path, NULL): non-zero when created.
   virtual std::int32_t CreateFolder(TextView path) = 0;
   // FlushFileBuffers(file): non-zero on success.
   virtual std::int32_t FlushFile(NativeHandle file) = 0;
-  // MoveFileExA(from, to, flags): non-zero on success.
+  // MoveFileExW(from, to, flags): non-zero on success.
   virtual std::int32_t MoveFileWithFlags(TextView from, TextView to, std::uint32_t flags) = 0;
-  // DeleteFileA(path): non-zero on success.
+  // DeleteFileW(path): non-zero on success.
   virtual std::int32_t DeleteFileAt(TextView path) = 0;
-  // GetFileAttributesA(path): the attributes, or kInvalidFileAttributes with
+  // GetFileAttributesW(path): the attributes, or kInvalidFileAttributes with
   // GetLastError() in *error (kErrorFileNotFound for a file that does not
   // exist in an existing folder). The error is taken at once, before any
   // other call can overwrite it.
   virtual std::uint32_t GetAttributesOf(TextView path, std::uint32_t* error) = 0;
-  // SetFileAttributesA(path, attributes): non-zero on success.
+  // SetFileAttributesW(path, attributes): non-zero on success.
   virtual std::int32_t SetAttributesOf(TextView path, std::uint32_t attributes) = 0;
-  // GetTempFileNameA(folder, prefix, 0, buffer of MAX_PATH): creates an empty
+  // GetTempFileNameW(folder, prefix, 0, buffer of MAX_PATH): creates an empty
   // file with a new unique name in `folder` and puts its full path in *name;
   // the unique number, or 0 when no file could be made.
   virtual std::uint32_t MakeTemporaryFile(TextView folder, TextView prefix, Text* name) = 0;
-  // ReplaceFileA(replaced, replacement, backup, flags, NULL, NULL): non-zero
+  // ReplaceFileW(replaced, replacement, backup, flags, NULL, NULL): non-zero
   // on success, else 0 with GetLastError() in *error (1175 to 1177 tell
   // where the files were left).
   virtual std::int32_t ReplaceFileKeepingBackup(TextView replaced, TextView replacement, TextView backup,
                                                 std::uint32_t flags, std::uint32_t* error) = 0;
-  // FindFirstFileA(folder + "\\*"), FindNextFileA to the end, FindClose:
+  // FindFirstFileW(folder + "\\*"), FindNextFileW to the end, FindClose:
   // what the folder holds, "." and ".." and names GBK cannot hold left out, in the order Windows gives
   // (which no caller may rely on). Each last-write time is turned into local
   // time by the time-zone rules of its own date (FileTimeToSystemTime, then
@@ -179,7 +196,7 @@ class Platform {
   // not a folder, denied) or the listing breaks off. `entries` is replaced,
   // and left empty on failure.
   virtual std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) = 0;
-  // RemoveDirectoryA(path): non-zero when removed; only an empty folder is.
+  // RemoveDirectoryW(path): non-zero when removed; only an empty folder is.
   virtual std::int32_t RemoveFolder(TextView path) = 0;
   // GetDriveTypeW(root), `root` as "X:\\": kDriveRemote for a network
   // drive (a mapped share); 0 or 1 for a root that does not exist.
@@ -191,7 +208,7 @@ class Platform {
   virtual CalendarTime LocalTimeNow() = 0;
 
   // --- services, called directly -----------------------------------------
-  // EnumDependentServicesA(service, state, ...): the names of the services
+  // EnumDependentServicesW(service, state, ...): the names of the services
   // that depend on `service`, directly or through others, in the state asked
   // for (1 SERVICE_ACTIVE, 2 SERVICE_INACTIVE, 3 SERVICE_STATE_ALL), in
   // Windows' order, the reverse of their start order: a dependent comes
@@ -201,7 +218,7 @@ class Platform {
   // and left empty on failure.
   virtual std::int32_t EnumerateDependentServices(NativeHandle service, std::uint32_t state,
                                                   std::vector<Text>* names) = 0;
-  // QueryServiceConfigA(service, ...): the services named in the service's
+  // QueryServiceConfigW(service, ...): the services named in the service's
   // lpDependencies, the services it needs running (load-order groups,
   // marked with '+', and names GBK cannot hold are left out). The handle needs SERVICE_QUERY_CONFIG.
   // Non-zero on success; `names` is replaced, and left empty on failure.
@@ -212,24 +229,32 @@ class Platform {
   virtual std::uint32_t LastServiceError() = 0;
 
   // --- registry ----------------------------------------------------------
-  // RegOpenKeyExA(root, subKey, 0, access, &key): 0 and *key on success.
+  // RegOpenKeyExW(root, subKey, 0, access, &key): 0 and *key on success.
   // access may carry KEY_WOW64_64KEY or KEY_WOW64_32KEY to choose the view
   // of HKEY_LOCAL_MACHINE\SOFTWARE that a 32-bit process sees.
   virtual std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access,
                                     NativeHandle* key) = 0;
-  // RegQueryValueExA(key, name, NULL, type, data, size): 0 on success.
+  // RegQueryValueExW(key, name, NULL, type, data, size): 0 on success.
   // type and data may be null. A text value (REG_SZ, REG_EXPAND_SZ,
   // REG_MULTI_SZ) is given as GBK, its size the GBK size;
   // kErrorNameOutsideGbk when GBK cannot hold it.
   virtual std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type,
                                        unsigned char* data, std::uint32_t* size) = 0;
+  // RegQueryValueExW(key, name, ...) of a REG_MULTI_SZ value (a service's
+  // Environment), string by string, so that one string GBK cannot hold
+  // hides none of the others: 0 and `strings` (see RegistryString) on
+  // success; 2 (ERROR_FILE_NOT_FOUND) when there is no such value, 13
+  // (ERROR_INVALID_DATA) when it is of another type. `strings` is replaced,
+  // and left empty on failure.
+  virtual std::int32_t QueryRegistryStrings(NativeHandle key, const char* name,
+                                            std::vector<RegistryString>* strings) = 0;
   virtual void CloseRegistryKey(NativeHandle key) = 0;
-  // RegEnumKeyExA(key, index, name, &size, NULL, NULL, NULL, NULL) with room
+  // RegEnumKeyExW(key, index, name, &size, NULL, NULL, NULL, NULL) with room
   // for any key name: 0 and *name on success, kErrorNameOutsideGbk for a
   // name GBK cannot hold (the next index goes on), 259 (ERROR_NO_MORE_ITEMS)
   // past the last subkey. The order is the registry's own.
   virtual std::int32_t EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) = 0;
-  // ExpandEnvironmentStringsA(source, buffer, size): the size needed,
+  // ExpandEnvironmentStringsW(source, buffer, size): the size needed,
   // terminating zero included; 0 on failure; kExpansionOutsideGbk when GBK
   // cannot hold the expanded text. buffer may be null when size is 0.
   virtual std::uint32_t ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) = 0;

@@ -22,21 +22,21 @@ class Win32Platform : public Platform {
   ProcAddress FindExport(NativeHandle module, TextView name) override;
   void ReleaseLibrary(NativeHandle module) override;
 
-  NativeHandle CallOpenSCManagerA(ProcAddress proc, const char* machine, const char* database,
+  NativeHandle CallOpenSCManagerW(ProcAddress proc, const char* machine, const char* database,
                                   std::uint32_t access) override;
-  NativeHandle CallOpenServiceA(ProcAddress proc, NativeHandle manager, const char* name,
+  NativeHandle CallOpenServiceW(ProcAddress proc, NativeHandle manager, const char* name,
                                 std::uint32_t access) override;
   std::int32_t CallControlService(ProcAddress proc, NativeHandle service, std::uint32_t control,
                                   ServiceStatusWords* status) override;
   std::int32_t CallCloseServiceHandle(ProcAddress proc, NativeHandle handle) override;
-  std::int32_t CallStartServiceA(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
+  std::int32_t CallStartServiceW(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
                                  const char** arguments) override;
   std::int32_t CallQueryServiceStatus(ProcAddress proc, NativeHandle service, ServiceStatusWords* status) override;
   NativeHandle CallLOpen(ProcAddress proc, const char* path, std::int32_t mode) override;
   std::int32_t CallReadFile(ProcAddress proc, NativeHandle file, void* buffer, std::uint32_t toRead,
                             std::uint32_t* read, void* overlapped) override;
   std::int32_t CallCloseHandle(ProcAddress proc, NativeHandle handle) override;
-  NativeHandle CallCreateFileA(ProcAddress proc, const char* path, std::uint32_t access, std::uint32_t share,
+  NativeHandle CallCreateFileW(ProcAddress proc, const char* path, std::uint32_t access, std::uint32_t share,
                                void* security, std::uint32_t disposition, std::uint32_t attributes,
                                NativeHandle templateFile) override;
   void CallRtlMoveMemory(ProcAddress proc, void* destination, const void* source, std::uint32_t length) override;
@@ -64,6 +64,7 @@ class Win32Platform : public Platform {
   std::int32_t OpenRegistryKey(std::uint32_t root, const char* subKey, std::uint32_t access, NativeHandle* key) override;
   std::int32_t QueryRegistryValue(NativeHandle key, const char* name, std::uint32_t* type, unsigned char* data,
                                std::uint32_t* size) override;
+  std::int32_t QueryRegistryStrings(NativeHandle key, const char* name, std::vector<RegistryString>* strings) override;
   void CloseRegistryKey(NativeHandle key) override;
   std::int32_t EnumerateRegistryKey(NativeHandle key, std::uint32_t index, Text* name) override;
   std::uint32_t ExpandEnvironment(const char* source, char* buffer, std::uint32_t size) override;

@@ -10,6 +10,22 @@ using namespace win32;
 namespace {
 
 // A text registry value's data: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ.
+// The part of a string before its first character GBK cannot hold, a
+// surrogate pair taken as one character.
+Text GbkPrefix(const wchar_t* wide, std::size_t length) {
+  Text prefix;
+  Text character;
+  for (std::size_t at = 0; at < length;) {
+    const bool pair = at + 1 < length && wide[at] >= 0xD800 && wide[at] <= 0xDBFF && wide[at + 1] >= 0xDC00 &&
+                      wide[at + 1] <= 0xDFFF;
+    const std::size_t units = pair ? 2 : 1;
+    if (!NameGbk(wide + at, units, &character)) break;
+    prefix += character;
+    at += units;
+  }
+  return prefix;
+}
+
 bool IsTextValue(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 }  // namespace
@@ -50,6 +66,37 @@ std::int32_t Win32Platform::QueryRegistryValue(NativeHandle key, const char* nam
   if (data == nullptr) return ERROR_SUCCESS;
   if (room < gbk.size()) return ERROR_MORE_DATA;
   for (std::size_t i = 0; i < gbk.size(); ++i) data[i] = static_cast<unsigned char>(gbk[i]);
+  return ERROR_SUCCESS;
+}
+
+std::int32_t Win32Platform::QueryRegistryStrings(NativeHandle key, const char* name,
+                                                 std::vector<RegistryString>* strings) {
+  strings->clear();
+  const WideName wideName(name);
+  if (!wideName.ok) return ERROR_FILE_NOT_FOUND;  // no such value can exist
+  HKEY opened = HandleOf<HKEY>(key);
+  DWORD valueType = 0;
+  DWORD wideSize = 0;
+  LONG result = RegQueryValueExW(opened, wideName.get(), nullptr, &valueType, nullptr, &wideSize);
+  if (result != ERROR_SUCCESS) return result;
+  if (valueType != REG_MULTI_SZ) return ERROR_INVALID_DATA;
+  WideText value(wideSize / sizeof(wchar_t) + 1, L'\0');
+  DWORD readSize = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+  result = RegQueryValueExW(opened, wideName.get(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value[0]), &readSize);
+  if (result != ERROR_SUCCESS) return result;
+  // Strings each ended by a zero, the list by an empty one (or the data's end).
+  const std::size_t units = readSize / sizeof(wchar_t);
+  for (std::size_t at = 0; at < units && value[at] != L'\0';) {
+    std::size_t end = at;
+    while (end < units && value[end] != L'\0') ++end;
+    RegistryString entry;
+    if (!NameGbk(value.data() + at, end - at, &entry.text)) {
+      entry.outsideGbk = true;
+      entry.text = GbkPrefix(value.data() + at, end - at);
+    }
+    strings->push_back(entry);
+    at = end + 1;
+  }
   return ERROR_SUCCESS;
 }
 

@@ -11,7 +11,7 @@ static_assert(sizeof(ServiceStatusWords) == sizeof(SERVICE_STATUS), "status bloc
 
 using namespace win32;
 
-NativeHandle Win32Platform::CallOpenSCManagerA(ProcAddress proc, const char* machine, const char* database,
+NativeHandle Win32Platform::CallOpenSCManagerW(ProcAddress proc, const char* machine, const char* database,
                                                std::uint32_t access) {
   const WideName wideMachine(machine);
   const WideName wideDatabase(database);
@@ -19,7 +19,7 @@ NativeHandle Win32Platform::CallOpenSCManagerA(ProcAddress proc, const char* mac
   return ValueOf(As<decltype(&OpenSCManagerW)>(proc)(wideMachine.get(), wideDatabase.get(), access));
 }
 
-NativeHandle Win32Platform::CallOpenServiceA(ProcAddress proc, NativeHandle manager, const char* name,
+NativeHandle Win32Platform::CallOpenServiceW(ProcAddress proc, NativeHandle manager, const char* name,
                                              std::uint32_t access) {
   const WideName wide(name);
   if (!wide.ok) return Refused<NativeHandle>(0);
@@ -36,7 +36,7 @@ std::int32_t Win32Platform::CallCloseServiceHandle(ProcAddress proc, NativeHandl
   return As<decltype(&CloseServiceHandle)>(proc)(HandleOf<SC_HANDLE>(handle));
 }
 
-std::int32_t Win32Platform::CallStartServiceA(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
+std::int32_t Win32Platform::CallStartServiceW(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
                                               const char** arguments) {
   std::vector<WideText, RuntimeAllocator<WideText>> wide;
   std::vector<const wchar_t*, RuntimeAllocator<const wchar_t*>> pointers;

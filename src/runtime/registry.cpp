@@ -9,7 +9,6 @@ constexpr std::uint32_t kKeyRead = 0x20019;
 constexpr std::uint32_t kRegSz = 1;
 constexpr std::uint32_t kRegExpandSz = 2;
 constexpr std::uint32_t kRegDword = 4;
-constexpr std::uint32_t kRegMultiSz = 7;
 
 constexpr std::uint32_t kLocalMachine = 0x80000002u;
 
@@ -69,10 +68,6 @@ RegistryData ReadValue(std::uint32_t root, TextView key, TextView name, std::uin
   return data;
 }
 
-void Mark(bool* outsideGbk) {
-  if (outsideGbk != nullptr) *outsideGbk = true;
-}
-
 }  // namespace
 
 std::uint32_t RegistryRootFor(std::int32_t rootNumber) {
@@ -85,18 +80,19 @@ std::uint32_t RegistryRootFor(std::int32_t rootNumber) {
   }
 }
 
-Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback, bool* outsideGbk) {
+WindowsText ReadRegistryPathAt(std::int32_t rootNumber, TextView path, TextView fallback) {
   const std::size_t separator = LastSeparator(path);
   const TextView key = separator == TextView::npos ? TextView() : path.substr(0, separator);
   const TextView name = separator == TextView::npos ? path : path.substr(separator + 1);
   const RegistryData data = ReadValue(RegistryRootFor(rootNumber), key, name, kDefaultView, IsTextType);
-  if (data.outsideGbk) {
-    Mark(outsideGbk);
-    return Text();
-  }
-  if (!data.found || !IsTextType(data.type) || data.bytes.empty()) return Text(fallback);
+  if (data.outsideGbk) return {Text(), true};
+  if (!data.found || !IsTextType(data.type) || data.bytes.empty()) return {Text(fallback)};
   const Text value = UpToZero(data.bytes);
-  return data.type == kRegSz ? value : ExpandEnvironmentText(value, fallback, outsideGbk);
+  return data.type == kRegSz ? WindowsText{value} : ExpandEnvironmentText(value, fallback);
+}
+
+Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback) {
+  return ReadRegistryPathAt(rootNumber, path, fallback).text;
 }
 
 TextList SubkeyNames(TextView key, std::uint32_t view) {
@@ -125,14 +121,16 @@ RegistryData ReadRegistryData(TextView key, TextView name, std::uint32_t view) {
   return ReadValue(kLocalMachine, key, name, view, AnyType);
 }
 
-Text ReadRegistryString(TextView key, TextView name, std::uint32_t view, bool* outsideGbk) {
+WindowsText ReadRegistryPath(TextView key, TextView name, std::uint32_t view) {
   const RegistryData data = ReadRegistryData(key, name, view);
-  if (data.outsideGbk) Mark(outsideGbk);
-  if (!data.found || data.outsideGbk || !IsTextType(data.type)) return Text();
+  if (data.outsideGbk) return {Text(), true};
+  if (!data.found || !IsTextType(data.type)) return {};
   const Text value = UpToZero(data.bytes);
-  if (data.type == kRegSz || TextLength(value) == 0) return value;
-  return ExpandEnvironmentText(value, TextView(), outsideGbk);
+  if (data.type == kRegSz || TextLength(value) == 0) return {value};
+  return ExpandEnvironmentText(value);
 }
+
+Text ReadRegistryString(TextView key, TextView name, std::uint32_t view) { return ReadRegistryPath(key, name, view).text; }
 
 std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fallback, std::uint32_t view) {
   const RegistryData data = ReadRegistryData(key, name, view);
@@ -141,19 +139,11 @@ std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fall
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
-TextList ReadRegistryStrings(TextView key, TextView name, std::uint32_t view, bool* outsideGbk) {
-  TextList strings;
-  const RegistryData data = ReadRegistryData(key, name, view);
-  if (data.outsideGbk) Mark(outsideGbk);
-  if (!data.found || data.type != kRegMultiSz) return strings;
-  TextView rest = data.bytes;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\0');
-    const TextView one = rest.substr(0, end);
-    if (one.empty()) break;  // the empty string that ends the list
-    strings.push_back(Text(one));
-    if (end == TextView::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+std::vector<RegistryString> ReadRegistryStrings(TextView key, TextView name, std::uint32_t view) {
+  std::vector<RegistryString> strings;
+  NativeHandle opened = 0;
+  if (Sys().OpenRegistryKey(kLocalMachine, Text(key).c_str(), kKeyRead | view, &opened) != 0) return strings;
+  if (Sys().QueryRegistryStrings(opened, Text(name).c_str(), &strings) != 0) strings.clear();
+  Sys().CloseRegistryKey(opened);
   return strings;
 }

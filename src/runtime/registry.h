@@ -9,13 +9,16 @@
 //
 // A text that GBK cannot hold (a name with characters outside it, read on a
 // system of any code page) is never given shortened or altered: the text
-// readers give the empty text and set *outsideGbk when the caller asks, so
-// that a caller who needs the name can refuse rather than fall back. A
-// subkey whose name GBK cannot hold is left out of SubkeyNames.
+// readers give the empty text, and the Path readers say outsideGbk, so that
+// a caller who needs the name can refuse rather than fall back. A subkey
+// whose name GBK cannot hold is left out of SubkeyNames.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/platform.h"
+#include "runtime/system_operations.h"
 #include "runtime/text.h"
 
 // Registry root numbers as ReadRegistryText takes them; any other number
@@ -32,8 +35,10 @@ std::uint32_t RegistryRootFor(std::int32_t rootNumber);
 // The text of the REG_SZ or REG_EXPAND_SZ (expanded) value named by `path`,
 // whose last backslash separates key and value name. Anything else gives
 // `fallback`, an empty value included.
-Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback = TextView(),
-                      bool* outsideGbk = nullptr);
+Text ReadRegistryText(std::int32_t rootNumber, TextView path, TextView fallback = TextView());
+// The same, for a caller that must tell a text GBK cannot hold (outsideGbk)
+// from one that is missing (the fallback).
+WindowsText ReadRegistryPathAt(std::int32_t rootNumber, TextView path, TextView fallback = TextView());
 
 // The readers below read HKEY_LOCAL_MACHINE. The view matters under
 // SOFTWARE only: the shipped tool is a 32-bit process, and without a view
@@ -64,14 +69,16 @@ RegistryData ReadRegistryData(TextView key, TextView name, std::uint32_t view = 
 
 // The text of a REG_SZ value, or of a REG_EXPAND_SZ value with its
 // environment references expanded; the empty text for anything else.
-Text ReadRegistryString(TextView key, TextView name, std::uint32_t view = kDefaultView,
-                        bool* outsideGbk = nullptr);
+Text ReadRegistryString(TextView key, TextView name, std::uint32_t view = kDefaultView);
+// The same, for a caller that must tell a text GBK cannot hold (outsideGbk)
+// from one that is missing or empty.
+WindowsText ReadRegistryPath(TextView key, TextView name, std::uint32_t view = kDefaultView);
 
 // A REG_DWORD value, or `fallback`.
 std::uint32_t ReadRegistryNumber(TextView key, TextView name, std::uint32_t fallback,
                                  std::uint32_t view = kDefaultView);
 
-// The strings of a REG_MULTI_SZ value (a service's Environment, say); empty
-// for anything else.
-TextList ReadRegistryStrings(TextView key, TextView name, std::uint32_t view = kDefaultView,
-                             bool* outsideGbk = nullptr);
+// The strings of a REG_MULTI_SZ value (a service's Environment, say), each
+// as a RegistryString: one that GBK cannot hold is marked and hides none of
+// the others. Empty for anything else.
+std::vector<RegistryString> ReadRegistryStrings(TextView key, TextView name, std::uint32_t view = kDefaultView);

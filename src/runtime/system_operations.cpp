@@ -23,20 +23,14 @@ Text TextOfBuffer(const char* data, std::size_t size) {
 
 }  // namespace
 
-Text ExpandEnvironmentText(const Text& data, TextView fallback, bool* outsideGbk) {
+WindowsText ExpandEnvironmentText(const Text& data, TextView fallback) {
   const std::uint32_t needed = Sys().ExpandEnvironment(data.c_str(), nullptr, 0);
-  if (needed == kExpansionOutsideGbk) {
-    if (outsideGbk != nullptr) *outsideGbk = true;
-    return Text();
-  }
-  if (needed == 0) return Text(fallback);
+  if (needed == kExpansionOutsideGbk) return {Text(), true};
+  if (needed == 0) return {Text(fallback)};
   Text buffer(needed, '\0');
-  if (Sys().ExpandEnvironment(data.c_str(), &buffer[0], needed) == kExpansionOutsideGbk) {
-    // The environment changed in between.
-    if (outsideGbk != nullptr) *outsideGbk = true;
-    return Text();
-  }
-  return TextOfBuffer(buffer.data(), buffer.size());
+  // The environment may have changed in between.
+  if (Sys().ExpandEnvironment(data.c_str(), &buffer[0], needed) == kExpansionOutsideGbk) return {Text(), true};
+  return {TextOfBuffer(buffer.data(), buffer.size())};
 }
 
 Text GetRunDirectory() { return runDirectory; }

@@ -9,11 +9,18 @@
 
 #include "runtime/text.h"
 
-// The text with its environment references expanded (ExpandEnvironmentStringsA),
+// A text from Windows that a caller needs whole (a path, a name): the text,
+// or outsideGbk, with the text empty, when GBK cannot hold it. A result the
+// caller cannot forget to look at, where a bool* could be left out.
+struct WindowsText {
+  Text text;
+  bool outsideGbk = false;
+};
+
+// The text with its environment references expanded (ExpandEnvironmentStringsW),
 // up to the first zero byte; `fallback` when Windows cannot say how much
-// room that takes. An expansion GBK cannot hold gives the empty text and
-// sets *outsideGbk when asked.
-Text ExpandEnvironmentText(const Text& data, TextView fallback = TextView(), bool* outsideGbk = nullptr);
+// room that takes. An expansion GBK cannot hold is outsideGbk.
+WindowsText ExpandEnvironmentText(const Text& data, TextView fallback = TextView());
 
 // A new copy of the run directory; empty when GBK cannot hold it (or
 // Windows did not give it), and then nothing may be written there.

@@ -28,7 +28,10 @@ using TextList = std::vector<Text, RuntimeAllocator<Text>>;
 constexpr std::int32_t kFromFirstByte = 1;
 constexpr std::int32_t kEveryOccurrence = -1;
 
-// True for a byte that starts a two-byte character in a character walk.
+// True for a byte that starts a two-byte character in a character walk of
+// the text operations (0x80 and up). Paths handed to Windows are walked by
+// IsGbkLeadByte instead (0x81 to 0xFE, as Windows does): platform.h says
+// which walker serves where.
 inline bool StartsDoubleByteCharacter(unsigned char byte) { return byte >= 0x80; }
 
 std::int32_t TextLength(TextView text);

@@ -20,8 +20,8 @@ struct OpenedService {
 
 OpenedService OpenForFullAccess(TextView name) {
   const Text serviceName(name);
-  const NativeHandle manager = BoundOpenSCManagerA(nullptr, nullptr, kManagerAllAccess);
-  const NativeHandle service = BoundOpenServiceA(manager, serviceName.c_str(), kServiceAllAccess);
+  const NativeHandle manager = BoundOpenSCManagerW(nullptr, nullptr, kManagerAllAccess);
+  const NativeHandle service = BoundOpenServiceW(manager, serviceName.c_str(), kServiceAllAccess);
   return {manager, service};
 }
 
@@ -50,7 +50,7 @@ Result WithService(TextView name, Result failed, Use use) {
 
 std::int32_t StartServiceByName(TextView name) {
   return WithService(name, std::int32_t{0}, [](NativeHandle service) {
-    BoundStartServiceA(service, 0, nullptr);
+    BoundStartServiceW(service, 0, nullptr);
     return std::int32_t{1};
   });
 }

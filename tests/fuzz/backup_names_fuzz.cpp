@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "listener/config_backup.h"
+#include "listener/config_backup_internal.h"
 
 namespace {
 

@@ -31,12 +31,24 @@ inline TextView Piece(const std::uint8_t* data, std::size_t size, int index) {
   return all.substr(start, end == TextView::npos ? TextView::npos : end - start);
 }
 
-// Whether `sought` stands anywhere in `text`, at any byte, ASCII letter
-// case ignored: stricter than a walk by characters.
+// Whether `sought` stands anywhere in `text`, at any byte: stricter than a
+// walk by characters. Written here, not taken from the product, so that the
+// properties do not share its faults: a single-byte letter of `sought`
+// matches in either case, and each double-byte character of `sought` (a
+// byte of 0x80 or above and the one after it) only byte for byte.
 inline bool HoldsAnywhere(TextView text, TextView sought) {
-  if (sought.empty()) return true;
-  for (std::size_t at = 0; at + sought.size() <= text.size(); ++at)
-    if (BytesMatchIgnoringCase(text.data() + at, sought.data(), static_cast<std::int32_t>(sought.size()))) return true;
+  const auto lower = [](unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte; };
+  for (std::size_t at = 0; at + sought.size() <= text.size(); ++at) {
+    bool holds = true;
+    bool secondByte = false;
+    for (std::size_t i = 0; i < sought.size() && holds; ++i) {
+      const auto mine = static_cast<unsigned char>(text[at + i]);
+      const auto wanted = static_cast<unsigned char>(sought[i]);
+      holds = secondByte ? mine == wanted : lower(mine) == lower(wanted);
+      secondByte = !secondByte && wanted >= 0x80;
+    }
+    if (holds) return true;
+  }
   return false;
 }
 

@@ -3,7 +3,7 @@
 // Input: the home, a zero byte, the whole orabasetab, a zero byte, then the
 // strings of a service's Environment value, one a line.
 #include "fuzz_check.h"
-#include "listener/oracle_home.h"
+#include "listener/oracle_home_internal.h"
 
 namespace {
 
@@ -39,22 +39,31 @@ void CheckTrailingBackslash(TextView path) {
   FUZZ_REQUIRE(WithoutTrailingBackslash(trimmed) == trimmed);
 }
 
+// A line that starts with 0x01 stands for a string GBK cannot hold, the
+// rest of the line its part before the first such character.
 void CheckEnvironment(TextView lines) {
-  TextList entries;
+  std::vector<RegistryString> entries;
   for (TextView rest = lines; !rest.empty();) {
     const std::size_t end = rest.find('\n');
-    entries.emplace_back(rest.substr(0, end));
+    TextView line = rest.substr(0, end);
+    RegistryString entry;
+    entry.outsideGbk = !line.empty() && line.front() == '\x01';
+    if (entry.outsideGbk) line.remove_prefix(1);
+    entry.text = Text(line);
+    entries.push_back(entry);
     if (end == TextView::npos) break;
     rest.remove_prefix(end + 1);
   }
-  const Text tnsAdmin = TnsAdminOfEnvironment(entries);
-  // The value of the first TNS_ADMIN=, whatever follows.
-  for (const Text& entry : entries) {
-    if (!StartsWithIgnoringCase(entry, "TNS_ADMIN=")) continue;
-    FUZZ_REQUIRE(TextView(tnsAdmin) == TextView(entry).substr(10));
+  const ConfigFolder tnsAdmin = TnsAdminOfEnvironment(entries);
+  // The value of the first TNS_ADMIN=, whatever follows; refused when GBK
+  // cannot hold that one string, whatever the others are.
+  for (const RegistryString& entry : entries) {
+    if (!StartsWithIgnoringCase(entry.text, "TNS_ADMIN=")) continue;
+    FUZZ_REQUIRE(tnsAdmin.outsideGbk == entry.outsideGbk);
+    FUZZ_REQUIRE(entry.outsideGbk ? tnsAdmin.path.empty() : TextView(tnsAdmin.path) == TextView(entry.text).substr(10));
     return;
   }
-  FUZZ_REQUIRE(tnsAdmin.empty());
+  FUZZ_REQUIRE(tnsAdmin.path.empty() && !tnsAdmin.outsideGbk);
 }
 
 }  // namespace

@@ -97,4 +97,35 @@ TEST(CountedAddresses, AreUnknownWithoutARealAddressOnAClusterNodeOrWhenTheLooku
   }
 }
 
+TEST(AddressText, WritesAnAddressAsIpconfigShowsIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"192.0.2.5", "192.0.2.5"},
+      {"::ffff:172.25.48.1", "172.25.48.1"},
+      {"0.0.0.0", "0.0.0.0"},
+      {"255.255.255.255", "255.255.255.255"},
+      {"2001:DB8:0:0:0:0:0:17", "2001:db8::17"},
+      {"2001:db8:0:1:0:0:0:1", "2001:db8:0:1::1"},
+      {"2001:db8:0:0:1:0:0:1", "2001:db8::1:0:0:1"},  // the first of two equal runs
+      {"2001:db8:0:1:1:1:1:1", "2001:db8:0:1:1:1:1:1"},  // one zero group is not shortened
+      {"fe80:0:0:0:5efe:a00:11:0", "fe80::5efe:a00:11:0"},
+      {"::1", "::1"},
+      {"::", "::"},
+      {"fe80::", "fe80::"},
+      {"[2001:db8::abcd%4]", "2001:db8::abcd"},
+  };
+  for (const auto& [written, shown] : cases) {
+    EXPECT_EQ(AddressText(Parsed(written)), shown) << written;
+    EXPECT_EQ(Parsed(AddressText(Parsed(written)).c_str()), Parsed(written)) << written << " reads back";
+  }
+}
+
+TEST(ReachableAddressTexts, LeaveOutLoopbackLinkLocalAndRepeats) {
+  ComputerAddresses addresses;
+  addresses.known = true;
+  for (const char* text : {"127.0.0.1", "::1", "fe80::5efe:a00:11", "172.25.48.1", "169.254.3.4", "2001:db8::17",
+                           "::ffff:172.25.48.1", "0.0.0.0", "10.0.0.17"})
+    addresses.addresses.push_back(Parsed(text));
+  EXPECT_EQ(ReachableAddressTexts(addresses), (std::vector<Text>{"172.25.48.1", "2001:db8::17", "10.0.0.17"}));
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "listener/listener_candidates.h"
 #include "listener/listener_discovery.h"
-#include "listener/oracle_home.h"
+#include "listener/oracle_home_internal.h"
 #include "runtime/program_values.h"
 #include "support/simulated_windows.h"
 #include "support/text_compare.h"
@@ -89,7 +89,7 @@ void CheckLayout(const Layout& layout) {
     EXPECT_EQ(listenerServiceName, layout.listener) << row;
     EXPECT_EQ(listenerImagePath, layout.imagePath) << row;
     EXPECT_EQ(databaseServiceName, layout.database) << row;
-    EXPECT_EQ(ListenerConfigFolder(listenerServiceName, listenerImagePath), layout.folder) << row;
+    EXPECT_EQ(ListenerConfigFolder(listenerServiceName, listenerImagePath).path, layout.folder) << row;
   }
 }
 
@@ -455,6 +455,18 @@ TEST(OracleLayouts, ANameOutsideGbkIsRefusedOrLeftOut) {
          m.MachineTnsAdmin("F:\\machine");
        },
        ""},
+      {"another string of the service's Environment, and no TNS_ADMIN there",
+       [&](Machine& m) {
+         m.ServiceEnvironment(listener19, "BACKUP=" + outside);
+         m.MachineTnsAdmin("F:\\machine");
+       },
+       "F:\\machine"},
+      {"another string of the service's Environment beside its TNS_ADMIN",
+       [&](Machine& m) {
+         m.ServiceEnvironment(listener19, "BACKUP=" + outside + std::string(1, '\0') + "TNS_ADMIN=E:\\tns");
+         m.MachineTnsAdmin("F:\\machine");
+       },
+       "E:\\tns"},
       {"TNS_ADMIN in the machine environment",
        [&](Machine& m) {
          m.MachineTnsAdmin(outside);
@@ -482,9 +494,9 @@ TEST(OracleLayouts, ANameOutsideGbkIsRefusedOrLeftOut) {
     Machine machine{windows};
     machine.Listener(listener19, kHome19);
     c.setUp(machine);
-    bool outsideGbk = false;
-    EXPECT_EQ(ListenerConfigFolder(listener19, kHome19 + "\\bin\\TNSLSNR.EXE", &outsideGbk), c.folder) << c.name;
-    EXPECT_EQ(outsideGbk, c.folder.empty()) << c.name;
+    const ConfigFolder folder = ListenerConfigFolder(listener19, kHome19 + "\\bin\\TNSLSNR.EXE");
+    EXPECT_EQ(folder.path, c.folder) << c.name;
+    EXPECT_EQ(folder.outsideGbk, c.folder.empty()) << c.name;
   }
 }
 

@@ -48,6 +48,7 @@ struct Layout {
   const char* listenedHosts = nullptr;  // nothing to change: the hosts the question names
   const char* service = nullptr;        // the listener service, when not the 11g default
   std::vector<std::string> adapters = {};  // this computer's addresses, when not the simulation's default
+  const char* staleAddress = nullptr;  // an address judged stale: the question before the backup names it
 };
 
 // listener.ora on one address, and tnsnames.ora naming the listener there.
@@ -135,14 +136,14 @@ std::vector<Layout> Layouts() {
       // the address becomes the host name. (Its own are 10.0.0.17 and the
       // loopback, by the simulation's default.)
       {"a stale address alone", OnAddress("198.51.100.23"), NamesOn("198.51.100.23"), OnAddress("NEWPC"),
-       NamesOn("NEWPC")},
+       NamesOn("NEWPC"), nullptr, nullptr, {}, "198.51.100.23"},
       {"loopback, then a stale address",
        "LISTENER =\n  (DESCRIPTION_LIST =\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 127.0.0.1)(PORT = "
        "1521)))\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.23)(PORT = 1521)))\n  )\n",
        NamesOn("198.51.100.23"),
        "LISTENER =\n  (DESCRIPTION_LIST =\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 127.0.0.1)(PORT = "
        "1521)))\n    (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = NEWPC)(PORT = 1521)))\n  )\n",
-       NamesOn("NEWPC")},
+       NamesOn("NEWPC"), nullptr, nullptr, {}, "198.51.100.23"},
       {"the computer's own address", OnAddress("10.0.0.17"), NamesOn("10.0.0.17"), OnAddress("10.0.0.17"),
        NamesOn("10.0.0.17"), "10.0.0.17"},
       {"the computer's own IPv6 address, written otherwise", OnAddress("[2001:DB8:0::17]"),
@@ -157,14 +158,15 @@ std::vector<Layout> Layouts() {
        "NEXT = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 198.51.100.230)(PORT = 1521)))\n"
        "TYPO = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 1198.51.100.23)(PORT = 1521)))\n"
        "DG_STANDBY = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = 203.0.113.9)(PORT = 1521)))\n" +
-           NamesOn("NEWPC")},
+           NamesOn("NEWPC"),
+       nullptr, nullptr, {}, "198.51.100.23"},
       {"a stale address in comments",
        OnAddress("198.51.100.23", "# Listens on 198.51.100.23 (moved from 198.51.100.230), see 198.51.100.23:1521\n"),
        "# ORCL on 198.51.100.23\n" + NamesOn("198.51.100.23"),
        OnAddress("NEWPC", "# Listens on NEWPC (moved from 198.51.100.230), see 198.51.100.23:1521\n"),
-       "# ORCL on NEWPC\n" + NamesOn("NEWPC")},
+       "# ORCL on NEWPC\n" + NamesOn("NEWPC"), nullptr, nullptr, {}, "198.51.100.23"},
       {"a stale IPv6 address in brackets", OnAddress("[2001:db8::99]"), NamesOn("2001:DB8:0:0::99"),
-       OnAddress("NEWPC"), NamesOn("NEWPC")},
+       OnAddress("NEWPC"), NamesOn("NEWPC"), nullptr, nullptr, {}, "[2001:db8::99]"},
       {"localhost", "LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = localhost)(PORT = 1521))\n", kNames,
        "LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = localhost)(PORT = 1521))\n", kNames, "localhost"},
       {"the wildcard", "LISTENER = (ADDRESS = (PROTOCOL = TCP)(HOST = 0.0.0.0)(PORT = 1521))\n", kNames,
@@ -263,7 +265,7 @@ std::vector<Layout> Layouts() {
       {"the demo machine's compact layout", DemoFile("listener_compact.ora"), DemoFile("tnsnames_compact.ora"),
        Fixture("listener_compact.newpc.ora"), Fixture("tnsnames_compact.newpc.ora")},
       {"the demo machine's moved layout", DemoFile("listener_moved.ora"), DemoFile("tnsnames_moved.ora"),
-       Fixture("listener_moved.newpc.ora"), Fixture("tnsnames_moved.newpc.ora")},
+       Fixture("listener_moved.newpc.ora"), Fixture("tnsnames_moved.newpc.ora"), nullptr, nullptr, {}, "198.51.100.23"},
       {"a client file with no entry for this computer", Fixture("listener_typical.ora"),
        "SRVA = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = SRVA)(PORT = 1521)))\n"
        "SRVB = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = srvb.corp.example)(PORT = 1521)))\n",
@@ -283,7 +285,10 @@ TEST(RepairListener, RepairsEachLayoutByteForByteAndWritesOnlyWhatChanges) {
       world.windows.serviceManager.AddService(layout.service, kSimRunning);
     }
     const std::string listener(listenerServiceName);
-    std::vector<std::string> boxes{kAsk, kBackedUp};
+    std::vector<std::string> boxes{kAsk};
+    // The stale layouts keep the simulation's adapters: 10.0.0.17 is the one named.
+    if (layout.staleAddress != nullptr) boxes.push_back(StaleAddressQuestion(layout.staleAddress, "10.0.0.17"));
+    boxes.push_back(kBackedUp);
     if (layout.listenedHosts != nullptr) boxes.push_back(NothingToChange(layout.listenedHosts));
     boxes.push_back(kWarning);
     for (std::size_t i = 0; i < boxes.size(); ++i) world.ui.QueueAnswers({kAnswerOk});

@@ -48,6 +48,15 @@ inline std::string GoOnWithoutBackup(const std::string& folder) {
                  "】。\r\n不备份而继续，修改前的监听配置将无法恢复。是否仍要更改监听配置并重启服务？",
              49 + 0x100, "询问？");
 }
+// The question before the backup when the old host is an address this
+// computer does not have now: `own` its addresses, joined with "、".
+inline std::string StaleAddressQuestion(const std::string& address, const std::string& own,
+                                        const std::string& hostName = "NEWPC") {
+  return Box("监听配置中的地址" + address + "不是本机现有的地址。\r\n本机现有的地址：" + own +
+                 "\r\n如果网线已拔出或网络尚未连接，请取消，等网络恢复后再修复。\r\n是否将该地址改为本机计算机名" +
+                 hostName + "？",
+             49 + 0x100, "询问？");
+}
 inline std::string WriteBackFailed(const std::string& path) {
   return Box("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n" + path, 16, "监听修改失败");
 }

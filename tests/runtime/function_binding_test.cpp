@@ -21,9 +21,9 @@ void ExpectFatal(SimulatedWindows& windows, BoundFunction entry, const std::stri
 
 TEST(FunctionBinding, ResolvesANamedLibraryFromTheSystemFolderOnce) {
   SimulatedWindows windows;
-  const ProcAddress first = ResolveBoundFunction(kOpenSCManagerA);
+  const ProcAddress first = ResolveBoundFunction(kOpenSCManagerW);
   EXPECT_NE(first, 0u);
-  EXPECT_EQ(ResolveBoundFunction(kOpenSCManagerA), first);
+  EXPECT_EQ(ResolveBoundFunction(kOpenSCManagerW), first);
   EXPECT_EQ(windows.loadedLibraries, std::vector<std::string>{kSystem + "advapi32.dll"});
 }
 
@@ -50,7 +50,7 @@ TEST(FunctionBinding, NeverLoadsALibraryPlantedBesideTheExecutable) {
   windows.AddLibrary("C:\\Tools\\advapi32.dll", {"OpenSCManagerA"});
   windows.AddLibrary("C:\\Tools\\kernel32.dll", {"ReadFile"});
   windows.AddLibrary("advapi32.dll", {"OpenSCManagerA"});
-  ResolveBoundFunction(kOpenSCManagerA);
+  ResolveBoundFunction(kOpenSCManagerW);
   ResolveBoundFunction(kReadFile);
   ResolveBoundFunction(kQueryServiceStatus);
   for (const std::string& loaded : windows.loadedLibraries)
@@ -66,7 +66,7 @@ TEST(FunctionBinding, MissingLibraryEndsTheProcessNamingItAsWritten) {
 TEST(FunctionBinding, MissingExportReleasesTheLibraryThenEndsTheProcess) {
   SimulatedWindows windows;
   windows.libraries[FoldCase(kSystem + "kernel32.dll")].erase("CreateFileW");
-  ExpectFatal(windows, kLOpen, "无法找到指定DLL库文件“kernel32.dll”中的输出命令“CreateFileW”");
+  ExpectFatal(windows, kCreateFileW, "无法找到指定DLL库文件“kernel32.dll”中的输出命令“CreateFileW”");
   EXPECT_EQ(windows.releasedLibraries, std::vector<std::string>{kSystem + "kernel32.dll"});
 }
 
@@ -80,14 +80,14 @@ TEST(FunctionBinding, SearchListWithoutTheFunctionEndsTheProcess) {
 
 TEST(FunctionBinding, ReleaseFreesEveryLibraryKept) {
   SimulatedWindows windows;
-  ResolveBoundFunction(kOpenSCManagerA);
-  ResolveBoundFunction(kOpenServiceA);
+  ResolveBoundFunction(kOpenSCManagerW);
+  ResolveBoundFunction(kOpenServiceW);
   ResolveBoundFunction(kQueryServiceStatus);
   ResolveBoundFunction(kCloseHandle);
   ReleaseBoundLibraries();
   EXPECT_EQ(windows.releasedLibraries.size(), 3u + 4u);  // three misses of the search, four entries kept
   windows.loadedLibraries.clear();
-  ResolveBoundFunction(kOpenSCManagerA);
+  ResolveBoundFunction(kOpenSCManagerW);
   EXPECT_EQ(windows.loadedLibraries.size(), 1u) << "released entries resolve afresh";
 }
 

@@ -14,6 +14,12 @@ constexpr std::uint32_t kHkcu = 0x80000001u;
 const std::string kListenerKey = "SYSTEM\\CurrentControlSet\\services\\OracleOraDb11g_home1TNSListener";
 
 std::vector<std::string> Strings(const TextList& texts) { return std::vector<std::string>(texts.begin(), texts.end()); }
+// A string GBK cannot hold written with "!" before the part of it given.
+std::vector<std::string> Strings(const std::vector<RegistryString>& strings) {
+  std::vector<std::string> texts;
+  for (const RegistryString& one : strings) texts.push_back((one.outsideGbk ? "!" : "") + std::string(one.text));
+  return texts;
+}
 
 struct RegistryCase {
   const char* name;
@@ -43,6 +49,38 @@ TEST(ReadRegistryText, GivesTextValuesAndTheFallbackForEverythingElse) {
     windows.SetRegistryValue(kHklm, kListenerKey, c.name, c.type, c.data);
     EXPECT_EQ(ReadRegistryText(kRootLocalMachine, kListenerKey + "\\" + c.name, c.fallback), c.expected) << c.name;
     EXPECT_EQ(windows.CallsStartingWith("RegCloseKey").size(), 1u) << c.name << ": the key is closed once";
+  }
+}
+
+// The path readers tell a text GBK cannot hold from a missing or empty one.
+TEST(ReadRegistryPath, SaysWhenGbkCannotHoldTheText) {
+  const std::string outside = SimulatedWindows::kOutsideGbk;
+  struct Case {
+    const char* name;
+    std::uint32_t type;
+    std::string text;  // stored with its zero; null: no such value
+    bool exists;
+    const char* expected;
+    bool outsideGbk;
+  };
+  const Case cases[] = {
+      {"a text GBK can hold", kSimRegSz, "E:\\tns", true, "E:\\tns", false},
+      {"a text GBK cannot hold", kSimRegSz, "E:\\" + outside, true, "", true},
+      {"an expansion GBK cannot hold", kSimRegExpandSz, "%FOREIGN%\\tns", true, "", true},
+      {"an empty text", kSimRegSz, "", true, "", false},
+      {"no such value", kSimRegSz, "", false, "", false},
+  };
+  for (const Case& c : cases) {
+    SimulatedWindows windows;
+    windows.environment["FOREIGN"] = "E:\\" + outside;
+    windows.AddRegistryKey(kHklm, kListenerKey);
+    if (c.exists) windows.SetRegistryText(kHklm, kListenerKey, "TNS_ADMIN", c.text, c.type);
+    const WindowsText read = ReadRegistryPath(kListenerKey, "TNS_ADMIN");
+    EXPECT_EQ(read.text, c.expected) << c.name;
+    EXPECT_EQ(read.outsideGbk, c.outsideGbk) << c.name;
+    const WindowsText at = ReadRegistryPathAt(kRootLocalMachine, kListenerKey + "\\TNS_ADMIN", "dflt");
+    EXPECT_EQ(at.outsideGbk, c.outsideGbk) << c.name;
+    EXPECT_EQ(at.text, c.exists ? c.expected : "dflt") << c.name;
   }
 }
 
@@ -145,6 +183,18 @@ TEST(Registry, ReadsEachValueOnlyAsItsOwnType) {
   EXPECT_EQ(Strings(ReadRegistryStrings(key, "Environment")), (std::vector<std::string>{"A=1", "TNS_ADMIN=C:\\t"}));
   EXPECT_EQ(Strings(ReadRegistryStrings(key, "Unended")), (std::vector<std::string>{"A=1", "B=2"}));
   EXPECT_TRUE(ReadRegistryStrings(key, "Sz").empty());
+  EXPECT_TRUE(ReadRegistryStrings(key, "Missing").empty());
+}
+
+TEST(ReadRegistryStrings, OneStringGbkCannotHoldHidesNoneOfTheOthers) {
+  SimulatedWindows windows;
+  const std::string key = kListenerKey;
+  const std::string outside = SimulatedWindows::kOutsideGbk;
+  windows.SetRegistryValue(kHklm, key, "Environment", kSimRegMultiSz,
+                           "BACKUP=D:\\" + outside + std::string(1, '\0') + "TNS_ADMIN=C:\\t" + std::string(1, '\0') +
+                               outside + "=x" + std::string(2, '\0'));
+  EXPECT_EQ(Strings(ReadRegistryStrings(key, "Environment")),
+            (std::vector<std::string>{"!BACKUP=D:\\", "TNS_ADMIN=C:\\t", "!"}));
 }
 
 }  // namespace

@@ -176,12 +176,12 @@ void SimulatedWindows::ReleaseLibrary(NativeHandle module) {
 
 // --- calls through the binding ----------------------------------------------
 
-NativeHandle SimulatedWindows::CallOpenSCManagerA(ProcAddress proc, const char* machine, const char* database,
+NativeHandle SimulatedWindows::CallOpenSCManagerW(ProcAddress proc, const char* machine, const char* database,
                                                   std::uint32_t access) {
   if (!ExpectProc(proc, "OpenSCManagerW")) return 0;
   return serviceManager.OpenSCManagerA(machine, database, access);
 }
-NativeHandle SimulatedWindows::CallOpenServiceA(ProcAddress proc, NativeHandle manager, const char* name,
+NativeHandle SimulatedWindows::CallOpenServiceW(ProcAddress proc, NativeHandle manager, const char* name,
                                                 std::uint32_t access) {
   if (!ExpectProc(proc, "OpenServiceW")) return 0;
   return serviceManager.OpenServiceA(manager, name, access);
@@ -195,7 +195,7 @@ std::int32_t SimulatedWindows::CallCloseServiceHandle(ProcAddress proc, NativeHa
   if (!ExpectProc(proc, "CloseServiceHandle")) return 0;
   return serviceManager.CloseServiceHandle(handle);
 }
-std::int32_t SimulatedWindows::CallStartServiceA(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
+std::int32_t SimulatedWindows::CallStartServiceW(ProcAddress proc, NativeHandle service, std::uint32_t argumentCount,
                                                  const char** arguments) {
   if (!ExpectProc(proc, "StartServiceW")) return 0;
   return serviceManager.StartServiceA(service, argumentCount, arguments);
@@ -226,7 +226,7 @@ std::int32_t SimulatedWindows::CallCloseHandle(ProcAddress proc, NativeHandle ha
   if (!ExpectProc(proc, "CloseHandle")) return 0;
   return fileSystem.CloseHandle(handle);
 }
-NativeHandle SimulatedWindows::CallCreateFileA(ProcAddress proc, const char* path, std::uint32_t access,
+NativeHandle SimulatedWindows::CallCreateFileW(ProcAddress proc, const char* path, std::uint32_t access,
                                                std::uint32_t share, void* security, std::uint32_t disposition,
                                                std::uint32_t attributes, NativeHandle templateFile) {
   if (!ExpectProc(proc, "CreateFileW")) return kInvalidHandle;
@@ -359,6 +359,31 @@ std::int32_t SimulatedWindows::QueryRegistryValue(NativeHandle key, const char* 
     std::memcpy(data, value->second.data.data(), needed);
   }
   *size = needed;
+  return 0;
+}
+
+std::int32_t SimulatedWindows::QueryRegistryStrings(NativeHandle key, const char* name,
+                                                    std::vector<RegistryString>* strings) {
+  Log("RegQueryValueExA(" + Quoted(name) + ", strings)");
+  strings->clear();
+  if (!ExpectOpen(key, "RegQueryValueExA")) return 6;  // ERROR_INVALID_HANDLE
+  const RegistryKey& opened = registry_[openKeys_[key]];
+  const auto value = opened.values.find(FoldCase(name == nullptr ? "" : name));
+  if (value == opened.values.end()) return 2;
+  if (value->second.type != kSimRegMultiSz) return 13;  // ERROR_INVALID_DATA
+  // A string holding kOutsideGbk is one GBK cannot hold: its part before it.
+  const std::string& data = value->second.data;
+  for (std::size_t at = 0; at < data.size() && data[at] != '\0';) {
+    std::size_t end = data.find('\0', at);
+    if (end == std::string::npos) end = data.size();
+    const std::string one = data.substr(at, end - at);
+    const std::size_t outside = one.find(kOutsideGbk);
+    RegistryString entry;
+    entry.outsideGbk = outside != std::string::npos;
+    entry.text = Text(one.substr(0, outside).c_str(), outside == std::string::npos ? one.size() : outside);
+    strings->push_back(entry);
+    at = end + 1;
+  }
   return 0;
 }
 

@@ -88,10 +88,34 @@ TEST(CodePageWin, ANameGbkCannotHoldIsRefusedNeverAltered) {
     // Shown, it still appears: never an empty box.
     EXPECT_FALSE(ShownGbk(name, wcslen(name)).empty());
   }
-  // Bytes that are no GBK: a lone lead byte.
-  WideText wide;
-  EXPECT_FALSE(NameWide("C:\\\x81", &wide));
-  EXPECT_FALSE(ShownWide("C:\\\x81").empty());
+  // A lone surrogate is no character at all.
+  Text gbk("left over");
+  EXPECT_FALSE(NameGbk(L"\xD800", &gbk));
+  EXPECT_TRUE(gbk.empty());
+}
+
+TEST(CodePageWin, BytesThatAreNoGbkAreRefusedAsANameAndStillShown) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    const wchar_t* wide;  // null: refused as a name
+  };
+  const Case cases[] = {
+      {"a lone lead byte at the end", "C:\\\x81", nullptr},
+      {"a lead byte before a blank", "\x81\x20", nullptr},
+      {"0xFF, which starts nothing", "\xFF", nullptr},
+      {"0x80, the euro sign in code page 936", "\x80", L"\u20AC"},
+      {"a character whose second byte is a backslash", "\xD5\x5C", L"\u8AA0"},
+  };
+  for (const Case& c : cases) {
+    WideText wide;
+    EXPECT_EQ(NameWide(c.bytes, &wide), c.wide != nullptr) << c.name;
+    if (c.wide != nullptr) {
+      EXPECT_EQ(Wide(wide), std::wstring(c.wide)) << c.name;
+    }
+    // Shown, it always appears.
+    EXPECT_FALSE(ShownWide(c.bytes).empty()) << c.name;
+  }
 }
 
 TEST(CodePageWin, TheFatalReportIsConvertedInPlaceAndCutAtACharacter) {

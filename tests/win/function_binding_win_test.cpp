@@ -22,7 +22,7 @@ TEST(FunctionBindingWin, FindsEveryEntryInTheSystemLibraries) {
             reinterpret_cast<ProcAddress>(reinterpret_cast<void*>(GetProcAddress(advapi, "QueryServiceStatus"))));
 
   // The calls reach the real functions: a manager handle opens and closes.
-  const NativeHandle manager = BoundOpenSCManagerA(nullptr, nullptr, 0xF003F);
+  const NativeHandle manager = BoundOpenSCManagerW(nullptr, nullptr, 0xF003F);
   EXPECT_NE(manager, 0u);
   EXPECT_NE(BoundCloseServiceHandle(manager), 0);
   char moved[4] = {0};

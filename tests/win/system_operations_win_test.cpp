@@ -125,10 +125,29 @@ TEST_F(SystemOperationsWin, ReadsMultiStringsAndNumbersOfTheMachine) {
   RegSetValueExA(service, "Start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&start), sizeof start);
   RegCloseKey(service);
 
-  const TextList strings = ReadRegistryStrings(key, "Environment");
+  const std::vector<RegistryString> strings = ReadRegistryStrings(key, "Environment");
   ASSERT_EQ(strings.size(), 2u);
-  EXPECT_EQ(strings[0], "ORACLE_SID=PROD");
-  EXPECT_EQ(strings[1], "TNS_ADMIN=D:\\tns");
+  EXPECT_EQ(strings[0].text, "ORACLE_SID=PROD");
+  EXPECT_EQ(strings[1].text, "TNS_ADMIN=D:\\tns");
+  EXPECT_FALSE(strings[0].outsideGbk || strings[1].outsideGbk);
+
+  // A string GBK cannot hold (Hangul, and a character beyond the basic
+  // plane) is marked, with its part before that character; the others stay.
+  const wchar_t foreign[] = L"BACKUP=D:\\\uBC31\uC5C5\0TNS_ADMIN=D:\\tns\0X=\U0001F600\0";
+  service = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\KorvaneTestListener", 0,
+                          KEY_SET_VALUE, &service),
+            0);
+  RegSetValueExW(service, L"Environment", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(foreign), sizeof foreign);
+  RegCloseKey(service);
+  const std::vector<RegistryString> mixed = ReadRegistryStrings(key, "Environment");
+  ASSERT_EQ(mixed.size(), 3u);
+  EXPECT_TRUE(mixed[0].outsideGbk);
+  EXPECT_EQ(mixed[0].text, "BACKUP=D:\\");
+  EXPECT_FALSE(mixed[1].outsideGbk);
+  EXPECT_EQ(mixed[1].text, "TNS_ADMIN=D:\\tns");
+  EXPECT_TRUE(mixed[2].outsideGbk);
+  EXPECT_EQ(mixed[2].text, "X=");
   EXPECT_EQ(ReadRegistryNumber(key, "Start", 9), 3u);
   EXPECT_EQ(ReadRegistryNumber(key, "Environment", 9), 9u);
   EXPECT_EQ(ReadRegistryNumber(key, "Missing", 9), 9u);

@@ -1,8 +1,9 @@
 // The demo machine laid out as an Oracle 11g server moved to another
 // network (demo/machine/layouts.cpp, "moved"): its listener.ora names the
 // server by the address 198.51.100.23, which this computer does not have.
-// The real korvane.exe puts the host name in place of that address in both
-// files, and a second click takes the finished repair for what it is.
+// After the administrator's OK in the question that names it, the real
+// korvane.exe puts the host name in place of that address in both files,
+// and a second click takes the finished repair for what it is.
 //
 // Under Wine the adapters are this Linux machine's own, and a documentation
 // address can be one of them: the entry passes `hostname -I` in
@@ -52,6 +53,20 @@ TEST_F(Moved, RepairsTheAddressThisComputerNoLongerHasAndThenFindsNothingToChang
 
   ASSERT_TRUE(tool.Click(kRepairButton));
   ExpectBoxAndAnswerOk(QuestionBox());
+  // The address looks stale by the network of the moment: asked before the
+  // backup, naming this machine's addresses (Wine's own, whatever they are).
+  const gui::MessageBoxView stale = tool.WaitForBox();
+  const std::string head = std::string("监听配置中的地址") + kMovedAddress + "不是本机现有的地址。\r\n本机现有的地址：";
+  const std::string tail = std::string("\r\n如果网线已拔出或网络尚未连接，请取消，等网络恢复后再修复。\r\n"
+                                       "是否将该地址改为本机计算机名") + kHostName + "？";
+  ASSERT_NE(stale.box, nullptr) << "no question about the stale address";
+  EXPECT_EQ(stale.caption, "询问？");
+  EXPECT_TRUE(stale.text.size() > head.size() + tail.size() && stale.text.compare(0, head.size(), head) == 0 &&
+              stale.text.compare(stale.text.size() - tail.size(), tail.size(), tail) == 0)
+      << "the box shows \"" << Shown(stale.text) << "\"";
+  EXPECT_TRUE(CancelIsDefault(stale));
+  Answer(stale, IDOK);
+  if (HasFatalFailure()) return;
   ExpectBoxAndAnswerOk(BackupDoneBox(RunFolder()));
   const gui::MessageBoxView warning = ExpectBox(WarningBox());
   // The address became the host name wherever it stood whole; the report
