@@ -81,6 +81,8 @@ void PrintHostEntries(const char* when) {
   Print(std::string("  ") + machine.tnsnamesOraPath + "\r\n" + HostLines(machine.tnsnamesOraPath));
   if (machine.decoyFile != nullptr)
     Print("  " + demo::DecoyPath() + " (not read by the listener: stays as it is)\r\n" + HostLines(demo::DecoyPath()));
+  if (machine.clientHome != nullptr)
+    Print("  " + demo::ClientTnsnamesPath() + " (the 32-bit client's own)\r\n" + HostLines(demo::ClientTnsnamesPath()));
 }
 
 int Fail(const std::string& why) {
@@ -137,6 +139,12 @@ int main(int argc, char** argv) {
 
   const e2e::StatusTrail trail = e2e::AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   if (!trail.reached) return Fail("the listener and the database do not run again");
+  // What comes after the warning while the services restart: the box that
+  // names the other Oracle homes' files, where there are any.
+  for (gui::MessageBoxView box = tool.WaitForBox(3000); box.box != nullptr; box = tool.WaitForBox(3000)) {
+    Print("[" + box.caption + "] " + box.text + "\r\n");
+    if (!tool.Answer(box, IDOK)) return Fail("a box does not close");
+  }
   for (int which : {demo::kListener, demo::kDatabase}) {
     std::string path = std::string("  ") + demo::Machine().serviceNames[which] + ":";
     for (int state : trail.PathOf(which)) path += " " + e2e::StateWord(state);

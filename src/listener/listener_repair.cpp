@@ -5,6 +5,7 @@
 #include "listener/host_choice.h"
 #include "listener/oracle_home.h"
 #include "listener/repair_watch.h"
+#include "listener/other_tnsnames.h"
 #include "platform/platform.h"
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
@@ -23,6 +24,7 @@ constexpr const char* kFailureCaption = "监听修改失败";
 void RefuseRepair(TextView text) { ShowMessage(text, kOkStop, kFailureCaption); }
 
 struct ConfigPaths {
+  Text folder;
   Text listenerOra;
   Text tnsnamesOra;
 };
@@ -55,6 +57,7 @@ bool DeriveConfigPaths(ConfigPaths& paths) {
                   listenerImagePath));
     return false;
   }
+  paths.folder = folder;
   paths.listenerOra = JoinTexts(folder, "\\listener.ora");
   paths.tnsnamesOra = JoinTexts(folder, "\\tnsnames.ora");
   return true;
@@ -156,9 +159,10 @@ Text ListenedHostList(const Text& listenerText) {
 // Backs the files up and reports it. After a failed backup the user decides
 // whether to go on without a copy; only a real OK goes on, since what is
 // rewritten then cannot be put back. False: the repair stops here.
-bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
+// `others`: the other homes' files, copied too (BackUpConfigFiles).
+bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText, std::vector<SubfolderCopy>* others) {
   Text failedFolder;
-  if (BackUpConfigFiles(listenerText, tnsnamesText, &failedFolder)) {
+  if (BackUpConfigFiles(listenerText, tnsnamesText, &failedFolder, others)) {
     ShowMessage(JoinTexts("旧文件备份成功 地址：【", GetRunDirectory(), "\\Oracle配置备份】目录下"), kOkPlain, "提示");
     return true;
   }
@@ -213,6 +217,14 @@ void RestartServices(bool filesChanged, const Text& listenerOra) {
   StartRepairWatch(filesChanged, listenerOra);
 }
 
+// What became of the other homes' files (OtherTnsnamesReport), in the
+// repair's last box, after the restart's requests: the services come back
+// while it is read. Nothing when there is nothing to say.
+void ReportOtherTnsnames(const Text& report) {
+  if (TextLength(report) != 0)
+    ShowMessage(JoinTexts("本次修复还处理了本机其他Oracle主目录的tnsnames.ora：", report), kOkInformation, "提示");
+}
+
 // The repair after the user's OK, with the hold.
 void RepairConfirmed() {
   // The backup goes beside the program: without a folder that can be
@@ -247,8 +259,12 @@ void RepairConfirmed() {
   const HostChoice choice = OldHost(live, hostName, addresses);
   if (choice.rule == HostRule::StaleAddress && !StaleAddressConfirmed(choice.host, addresses, hostName)) return;
   const Text& oldHost = choice.host;
+  // The clients of the other homes on this computer name the old host too;
+  // read before the backup, which keeps a copy of each that will change.
+  std::vector<OtherTnsnames> others = ReadOtherTnsnames(paths.folder, oldHost, hostName);
+  std::vector<SubfolderCopy> copies = CopiesToKeep(others);
 
-  if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
+  if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr, &copies)) return;
   // What a repair ended midway left of the tool's own files; the hold keeps
   // any other tool from writing them now.
   RemoveLeftTemporaryFiles(FolderOfPath(paths.listenerOra));
@@ -270,6 +286,11 @@ void RepairConfirmed() {
       RestartServices(false, paths.listenerOra);
     return;
   }
+  // Before listener.ora: a repair cut short is found only while listener.ora
+  // still names the old host, so every cut leaves it so or these files done.
+  // A client file that fails stops nothing; it is named at the end.
+  WriteOtherTnsnames(others, copies);
+  const Text othersReport = OtherTnsnamesReport(others);
   // Only a file that changes is written: one with nothing to replace keeps
   // its time stamp and is not put at risk. listener.ora, which names the
   // old host, goes last: a repair ended between the two still has it there,
@@ -282,10 +303,12 @@ void RepairConfirmed() {
 
   if (failedPath == nullptr) {
     RestartServices(true, paths.listenerOra);
+    ReportOtherTnsnames(othersReport);
     return;
   }
   StartServiceByName(databaseServiceName);
   ShowMessage(JoinTexts("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n", *failedPath), kOkStop, kFailureCaption);
+  ReportOtherTnsnames(othersReport);
 }
 
 }  // namespace
