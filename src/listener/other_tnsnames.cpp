@@ -91,17 +91,25 @@ void WriteOtherTnsnames(std::vector<OtherTnsnames>& files, const std::vector<Sub
   }
 }
 
-Text OtherTnsnamesReport(const std::vector<OtherTnsnames>& files) {
-  Text written;
-  Text left;
+std::vector<Text> OtherTnsnamesLines(const std::vector<OtherTnsnames>& files) {
+  std::vector<Text> written;
+  std::vector<Text> left;
   for (const OtherTnsnames& file : files) {
     if (file.outcome == OtherOutcome::Written)
-      written += JoinTexts("\r\n", file.home.tnsnamesOra);
+      written.push_back(file.home.tnsnamesOra);
     else if (file.outcome != OtherOutcome::ToWrite)
-      left += JoinTexts("\r\n", file.home.tnsnamesOra, ReasonOf(file.outcome));
+      left.push_back(JoinTexts(file.home.tnsnamesOra, ReasonOf(file.outcome)));
   }
+  std::vector<Text> lines;
+  if (!written.empty()) lines.push_back("另外修改了：");
+  lines.insert(lines.end(), written.begin(), written.end());
+  if (!left.empty()) lines.push_back("未修改：");
+  lines.insert(lines.end(), left.begin(), left.end());
+  return lines;
+}
+
+Text OtherTnsnamesReport(const std::vector<OtherTnsnames>& files) {
   Text report;
-  if (TextLength(written) != 0) report = JoinTexts("\r\n另外修改了：", written);
-  if (TextLength(left) != 0) report = JoinTexts(report, "\r\n未修改：", left);
+  for (const Text& line : OtherTnsnamesLines(files)) report = JoinTexts(report, "\r\n", line);
   return report;
 }

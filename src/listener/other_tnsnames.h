@@ -51,8 +51,12 @@ std::vector<SubfolderCopy> CopiesToKeep(const std::vector<OtherTnsnames>& files)
 // copy becomes NotBackedUp. No box is shown.
 void WriteOtherTnsnames(std::vector<OtherTnsnames>& files, const std::vector<SubfolderCopy>& copies);
 
-// The lines that close the repair's last box: "\r\n另外修改了：" and each
-// written path on a line of its own; "\r\n未修改：" and each path left as
-// it was, with its reason in brackets. Each block only when it has a path;
-// the empty text when neither has.
+// The lines that close the repair's last box, each a line of its own:
+// "另外修改了：" and each written path; "未修改：" and each path left as it
+// was, with its reason in brackets. Each block only when it has a path;
+// none when neither has.
+std::vector<Text> OtherTnsnamesLines(const std::vector<OtherTnsnames>& files);
+
+// The same lines as a text, each after a CR LF; the empty text when there
+// are none.
 Text OtherTnsnamesReport(const std::vector<OtherTnsnames>& files);

@@ -1,8 +1,9 @@
 // The repair on a server with more Oracle software than the listener's
 // home: a 32-bit client, an older home, a read-only home. Each other home's
 // tnsnames.ora that names the old host is copied into the repair's numbered
-// folder and rewritten before listener.ora; one that cannot be is named at
-// the end, and stops nothing.
+// folder and rewritten before the listener's files; one that cannot be is
+// named at the end (in the verdict where the watch runs, else in a box of
+// its own), and stops nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +12,8 @@
 
 #include "listener/config_backup.h"
 #include "listener/listener_repair.h"
-#include "listener/repair_world.h"
+#include "listener/repair_watch.h"
+#include "listener/watch_world.h"
 #include "services/owed_work.h"
 
 namespace {
@@ -47,7 +49,8 @@ void WithClient(RepairWorld& w) {
   w.windows.fileSystem.AddFile(kClientOra, ClientNames("OLDPC"));
 }
 std::string CopyOf(const std::string& subfolder) { return kFirstCopies + "\\" + subfolder + "\\tnsnames.ora"; }
-// The box after the warning, naming what became of the other files.
+// The box after the warning on the roads without a verdict, naming what
+// became of the other files.
 std::string Closing(const std::string& lines) {
   return Box("本次修复还处理了本机其他Oracle主目录的tnsnames.ora：" + lines, 64, "提示");
 }
@@ -57,7 +60,7 @@ struct Layout {
   std::function<void(RepairWorld&)> install;
   FileSet others;    // the other homes' files after the repair
   FileSet copies;    // their copies in the numbered folder
-  std::string lines;  // the closing box's lines; empty: no such box
+  std::string lines;  // the lines that end the verdict, as shown
 };
 
 TEST(RepairOtherHomes, EachLayoutRewritesTheClientsThatNameTheOldHost) {
@@ -194,20 +197,18 @@ TEST(RepairOtherHomes, EachLayoutRewritesTheClientsThatNameTheOldHost) {
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
-    RepairWorld world;
+    WatchWorld world;
     layout.install(world);
-    world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
-    if (!layout.lines.empty()) world.ui.QueueAnswers({kAnswerOk});
-    world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
-    RepairListener();
-
-    std::vector<std::string> boxes{kAsk, kBackedUp, kWarning};
-    if (!layout.lines.empty()) boxes.push_back(Closing(layout.lines));
-    EXPECT_EQ(Shown(world.ui), boxes);
+    world.Repair();
     // The listener's own repair goes on whatever became of the others.
     EXPECT_EQ(world.Requests(),
               (std::vector<std::string>{"control 1 " + kListener, "control 1 " + kDatabase, "start " + kListener}));
     EXPECT_EQ(world.Clock2(), 100);
+    world.ui.QueueAnswers({kAnswerOk});
+    world.Run(100);
+    // No box of its own: the verdict ends with the lines.
+    EXPECT_EQ(Shown(world.ui), (std::vector<std::string>{kAsk, kBackedUp, kWarning,
+                                                         Success("修复完成", "NEWPC:1521", layout.lines)}));
     FileSet expected = Joined({{kListenerOra, Fixture("listener_typical.newpc.ora")},
                                {kTnsnamesOra, Fixture("tnsnames_aliases.newpc.ora")}},
                               BackupOf(Fixture("listener_typical.ora"), Fixture("tnsnames_aliases.ora")));
@@ -231,7 +232,7 @@ TEST(RepairOtherHomes, EachLayoutRewritesTheClientsThatNameTheOldHost) {
 TEST(RepairOtherHomes, ClientFilesAreWrittenAfterTheirCopyAndBeforeTheListenersFiles) {
   RepairWorld world;
   WithClient(world);
-  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
+  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk});
   RepairListener();
   std::vector<std::string> order;
   for (const std::string& call : world.windows.calls) {
@@ -289,15 +290,65 @@ TEST(RepairOtherHomes, TheLastBoxNamesTheClientFilesAlsoWhenTheListenerRefusesIt
 // Without a backup there is no copy: after "go on without one" the client
 // files stay as they are, and are named.
 TEST(RepairOtherHomes, AfterAFailedBackupNoClientFileIsWritten) {
-  RepairWorld world;
+  WatchWorld world;
   WithClient(world);
   world.windows.fileSystem.DenyWritesIn(kRun);
-  world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
-  world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
-  RepairListener();
+  world.Repair({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});
+  world.ui.QueueAnswers({kAnswerOk});
+  world.Run(100);
   EXPECT_EQ(world.windows.fileSystem.Bytes(kClientOra), ClientNames("OLDPC"));
   EXPECT_EQ(world.windows.fileSystem.Bytes(kListenerOra), Fixture("listener_typical.newpc.ora"));
-  EXPECT_EQ(Shown(world.ui).back(), Closing("\r\n未修改：\r\n" + kClientOra + "（无法备份）"));
+  EXPECT_EQ(Shown(world.ui).back(), Success("修复完成", "NEWPC:1521", "\r\n未修改：\r\n" + kClientOra + "（无法备份）"));
+}
+
+// A verdict that says the repair failed still names the client files, at
+// its end: they were changed all the same.
+TEST(RepairOtherHomes, AFailureVerdictEndsWithTheClientFiles) {
+  WatchWorld world;
+  WithClient(world);
+  HomeKey(world, kOracle64, "KEY_OraClient19Home1", "C:\\client19");
+  world.windows.fileSystem.AddFile("C:\\client19\\NETWORK\\ADMIN\\tnsnames.ora", ClientNames("OLDPC"));
+  world.windows.fileSystem.SetReadOnly("C:\\client19\\NETWORK\\ADMIN\\tnsnames.ora");
+  world.windows.serviceManager.Service(kListener).runsForMs = 1000;
+  world.windows.network.SetEndpoint(kNewpcAddress, 1521, {SimEndpoint::Refuses, 0});
+  world.Repair();
+  world.ui.QueueAnswers({kAnswerOk});
+  world.Run(1500);
+  EXPECT_EQ(Shown(world.ui),
+            (std::vector<std::string>{kAsk, kBackedUp, kWarning,
+                                      Failure({"监听服务" + kListener + "启动后又停止了。"},
+                                              "\r\n另外修改了：\r\n" + kClientOra +
+                                                  "\r\n未修改：\r\nC:\\client19\\NETWORK\\ADMIN\\tnsnames.ora（无法写入）")}));
+  EXPECT_FALSE(RepairWatchRunning());
+}
+
+// The lines are the repair's own: the verdict of the next repair, during
+// the watch or after its verdict, does not carry them over. The next one
+// finds nothing left to change, and restarts only.
+TEST(RepairOtherHomes, TheNextRepairsVerdictHasNoneOfTheLines) {
+  const struct {
+    const char* name;
+    int secondRepairAt;  // the period of the second repair's click
+  } cases[] = {{"during the first one's watch", 10}, {"after the first one's verdict", 90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WatchWorld world;
+    WithClient(world);
+    world.Repair();
+    world.ui.QueueAnswers({kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk, kAnswerOk});  // the second repair's
+    if (c.secondRepairAt > 50) world.ui.QueueAnswers({kAnswerOk});  // the first verdict
+    world.Run(200, [&](int period) {
+      if (period != c.secondRepairAt) return;
+      world.ui.whileMessageOpen = [&] { world.windows.serviceManager.AdvanceTime(300); };
+      RepairListener();
+      world.ui.whileMessageOpen = nullptr;
+    });
+    std::vector<std::string> expected{kAsk, kBackedUp, kWarning};
+    if (c.secondRepairAt > 50) expected.push_back(Success("修复完成", "NEWPC:1521", "\r\n另外修改了：\r\n" + kClientOra));
+    for (const std::string& box : {kAsk, kBackedUp, NothingToChange("NEWPC"), kWarning, Success("重启完成", "NEWPC:1521")})
+      expected.push_back(box);
+    EXPECT_EQ(Shown(world.ui), expected);
+  }
 }
 
 // A subfolder is made new for each copy: a second home whose name comes to
