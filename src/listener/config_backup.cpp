@@ -232,8 +232,19 @@ void RemoveLeftBackupTemporaryFiles() {
   RemoveLeftTemporaryFiles(backup);
   for (const Numbered& folder : NumberedFolders(entries)) {
     const Text path = PathIn(backup, folder.name);
-    // A folder the cut left with nothing but a temporary file holds no copy.
-    if (RemoveLeftTemporaryFiles(path)) Sys().RemoveFolder(path);
+    // The other homes' subfolders: a copy cut off there leaves its
+    // temporary file too.
+    bool removed = false;
+    std::vector<FolderEntry> inside;
+    if (Sys().ListFolder(path, &inside) != 0)
+      for (const FolderEntry& entry : inside)
+        if (entry.isFolder && SubfolderNameIsPlain(entry.name) && RemoveLeftTemporaryFiles(PathIn(path, entry.name))) {
+          Sys().RemoveFolder(PathIn(path, entry.name));
+          removed = true;
+        }
+    // A folder the cut left with nothing but a temporary file holds no copy;
+    // one that still holds anything is not removed.
+    if (RemoveLeftTemporaryFiles(path) || removed) Sys().RemoveFolder(path);
   }
 }
 

@@ -63,8 +63,9 @@ constexpr const char* kSubfolderCopyName = "tnsnames.ora";
 bool SubfolderNameIsPlain(TextView name);
 
 // Removes what a backup cut off by the tool's end left of the tool's own
-// (RemoveLeftTemporaryFiles): in the backup folder and in each numbered
-// folder, which goes too when that leaves it empty.
+// (RemoveLeftTemporaryFiles): in the backup folder, in each numbered folder
+// and in the other homes' subfolders of each; a folder goes too when that
+// leaves it empty.
 void RemoveLeftBackupTemporaryFiles();
 
 // The folders that may hold copies of listener.ora and tnsnames.ora, newest

@@ -272,6 +272,7 @@ void RepairConfirmed() {
   // What a repair ended midway left of the tool's own files; the hold keeps
   // any other tool from writing them now.
   RemoveLeftTemporaryFiles(FolderOfPath(paths.listenerOra));
+  RemoveLeftTemporaryFilesOfOtherHomes(paths.folder);
   RemoveLeftBackupTemporaryFiles();
   if (!withTnsnames)
     ShowMessage(JoinTexts("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n", paths.tnsnamesOra), kOkInformation,

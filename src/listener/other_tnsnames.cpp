@@ -91,6 +91,11 @@ void WriteOtherTnsnames(std::vector<OtherTnsnames>& files, const std::vector<Sub
   }
 }
 
+void RemoveLeftTemporaryFilesOfOtherHomes(TextView listenerFolder) {
+  for (const OtherHome& home : FindOtherHomes(listenerFolder))
+    if (home.folder == HomeFolder::Local) RemoveLeftTemporaryFiles(FolderOfPath(home.tnsnamesOra));
+}
+
 std::vector<Text> OtherTnsnamesLines(const std::vector<OtherTnsnames>& files) {
   std::vector<Text> written;
   std::vector<Text> left;

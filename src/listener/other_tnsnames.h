@@ -51,6 +51,12 @@ std::vector<SubfolderCopy> CopiesToKeep(const std::vector<OtherTnsnames>& files)
 // copy becomes NotBackedUp. No box is shown.
 void WriteOtherTnsnames(std::vector<OtherTnsnames>& files, const std::vector<SubfolderCopy>& copies);
 
+// Removes what a repair ended midway left of the tool's own temporary files
+// (RemoveLeftTemporaryFiles) in the folder of every other home's tnsnames.ora
+// on this computer, whether or not this repair writes there: the cut one
+// may have. Never a folder on the network.
+void RemoveLeftTemporaryFilesOfOtherHomes(TextView listenerFolder);
+
 // The lines that close the repair's last box, each a line of its own:
 // "另外修改了：" and each written path; "未修改：" and each path left as it
 // was, with its reason in brackets. Each block only when it has a path;
