@@ -139,19 +139,14 @@ int main(int argc, char** argv) {
 
   const e2e::StatusTrail trail = e2e::AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   if (!trail.reached) return Fail("the listener and the database do not run again");
-  // What comes after the warning while the services restart: the box that
-  // names the other Oracle homes' files, where there are any.
-  for (gui::MessageBoxView box = tool.WaitForBox(3000); box.box != nullptr; box = tool.WaitForBox(3000)) {
-    Print("[" + box.caption + "] " + box.text + "\r\n");
-    if (!tool.Answer(box, IDOK)) return Fail("a box does not close");
-  }
   for (int which : {demo::kListener, demo::kDatabase}) {
     std::string path = std::string("  ") + demo::Machine().serviceNames[which] + ":";
     for (int state : trail.PathOf(which)) path += " " + e2e::StateWord(state);
     Print(path + "\r\n");
   }
   // The verdict comes once the listener has run for a while, its addresses
-  // take connections and the database runs.
+  // take connections and the database runs; it ends with the other Oracle
+  // homes' files, where there are any.
   const gui::MessageBoxView verdict = tool.WaitForBox(kVerdictTimeoutMs);
   if (verdict.box == nullptr) return Fail("no verdict after the restart");
   Print("[" + verdict.caption + "] " + verdict.text + "\r\n");

@@ -4,7 +4,7 @@
 // tnsnames.ora naming the server OLDPC and an ERP server. The real
 // korvane.exe repairs the client's file along with the listener's, keeps
 // its copy in a subfolder of the repair's numbered backup folder, and says
-// so after the warning.
+// so at the end of its verdict.
 #include <gtest/gtest.h>
 
 #include "scenario_win.h"
@@ -60,14 +60,11 @@ TEST_F(Client11g, RepairsTheClientsTnsnamesAlongWithTheListenersFiles) {
             std::vector<std::string>{"tnsnames.ora"})
       << "nothing left beside it";
   Answer(warning, IDOK);
-  ExpectBoxAndAnswerOk({"提示",
-                        "本次修复还处理了本机其他Oracle主目录的tnsnames.ora：\r\n另外修改了：\r\n" + clientOra,
-                        true,
-                        {IDOK}});
-  if (HasFatalFailure()) return;
 
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
+  // No box of its own: the verdict ends with the client's file.
+  AwaitVerdict(SuccessVerdictBox("NEWPC:1521", false, "\r\n另外修改了：\r\n" + clientOra));
   ExpectNoMoreBoxes();
 }
 

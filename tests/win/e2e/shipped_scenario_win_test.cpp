@@ -117,18 +117,14 @@ TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheFilesInTnsAdminOfThe64BitReg
   EXPECT_EQ(demo::ReadBytes(std::string(kWow64Folder) + "\\tnsnames.ora"), Fixture("tnsnames_aliases.newpc.ora"));
   EXPECT_EQ(demo::ReadBytes(demo::DecoyPath()), decoy);
   Answer(warning, IDOK);
-  ExpectBoxAndAnswerOk({"提示",
-                        std::string("本次修复还处理了本机其他Oracle主目录的tnsnames.ora：\r\n另外修改了：\r\n") + kWow64Folder +
-                            "\\tnsnames.ora",
-                        true,
-                        {IDOK}});
-  if (HasFatalFailure()) return;
 
   // The listener restarts at once, the database through the poll of 时钟2.
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
   EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
-  AwaitVerdict(SuccessVerdictBox());
+  // The verdict ends with the 32-bit view's tnsnames.ora, rewritten too.
+  AwaitVerdict(SuccessVerdictBox("NEWPC:1521", false,
+                                 std::string("\r\n另外修改了：\r\n") + kWow64Folder + "\\tnsnames.ora"));
   ExpectNoMoreBoxes();
   for (int which = 0; which < 4; ++which) {
     SCOPED_TRACE(Name(which));
