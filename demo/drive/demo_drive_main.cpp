@@ -81,6 +81,8 @@ void PrintHostEntries(const char* when) {
   Print(std::string("  ") + machine.tnsnamesOraPath + "\r\n" + HostLines(machine.tnsnamesOraPath));
   if (machine.decoyFile != nullptr)
     Print("  " + demo::DecoyPath() + " (not read by the listener: stays as it is)\r\n" + HostLines(demo::DecoyPath()));
+  if (machine.clientHome != nullptr)
+    Print("  " + demo::ClientTnsnamesPath() + " (the 32-bit client's own)\r\n" + HostLines(demo::ClientTnsnamesPath()));
 }
 
 int Fail(const std::string& why) {
@@ -143,7 +145,8 @@ int main(int argc, char** argv) {
     Print(path + "\r\n");
   }
   // The verdict comes once the listener has run for a while, its addresses
-  // take connections and the database runs.
+  // take connections and the database runs; it ends with the other Oracle
+  // homes' files, where there are any.
   const gui::MessageBoxView verdict = tool.WaitForBox(kVerdictTimeoutMs);
   if (verdict.box == nullptr) return Fail("no verdict after the restart");
   Print("[" + verdict.caption + "] " + verdict.text + "\r\n");

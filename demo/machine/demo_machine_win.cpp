@@ -403,7 +403,41 @@ bool SetText(HKEY key, const char* name, const std::string& value) {
                         static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
+// The key a 32-bit Oracle client writes: in the 32-bit registry, which a
+// 64-bit Windows keeps under WOW6432Node.
+const char kClientKeyParent[] = "SOFTWARE\\ORACLE\\";
+const char kDemoClientKey[] = "KEY_OraClient11g_home1";
+
+bool InstallClientHome(const std::string& filesFolder, std::string* error) {
+  const Layout& machine = Machine();
+  if (machine.clientKey == nullptr) {
+    // Left by another layout in this prefix, it would add a client to this one.
+    RegDeleteKeyExA(HKEY_LOCAL_MACHINE, (std::string(kClientKeyParent) + kDemoClientKey).c_str(), KEY_WOW64_32KEY, 0);
+    return true;
+  }
+  const std::string path = std::string(kClientKeyParent) + machine.clientKey;
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return Fail(error, "cannot create HKLM\\" + path + " (32-bit)");
+  const bool written = SetText(key, "ORACLE_HOME", machine.clientHome) &&
+                       SetText(key, "ORACLE_HOME_NAME", std::string(machine.clientKey).substr(4));
+  RegCloseKey(key);
+  if (!written) return Fail(error, "cannot write the values of HKLM\\" + path);
+  bool read = false;
+  const std::string names = ReadBytes(WindowsPath(filesFolder) + "\\" + machine.clientFile, &read);
+  if (!read) return Fail(error, std::string("cannot read ") + machine.clientFile + " in " + filesFolder);
+  if (!MakeFolders(Folder(ClientTnsnamesPath())) || !WriteBytes(ClientTnsnamesPath(), names))
+    return Fail(error, "cannot write " + ClientTnsnamesPath());
+  return true;
+}
+
 }  // namespace
+
+std::string ClientTnsnamesPath() {
+  const char* home = Machine().clientHome;
+  return home != nullptr ? std::string(home) + "\\NETWORK\\ADMIN\\tnsnames.ora" : std::string();
+}
 
 bool InstallOracleSettings(const std::string& filesFolder, std::string* error) {
   const Layout& machine = Machine();
@@ -428,6 +462,7 @@ bool InstallOracleSettings(const std::string& filesFolder, std::string* error) {
         !WriteBytes(orabasetab, "#orabasetab file is used to track Oracle Home associated with Oracle Base\r\n" + line))
       return Fail(error, "cannot write " + orabasetab);
   }
+  if (!InstallClientHome(filesFolder, error)) return false;
   if (machine.decoyFile != nullptr) {
     bool read = false;
     const std::string decoy = ReadBytes(WindowsPath(filesFolder) + "\\" + machine.decoyFile, &read);

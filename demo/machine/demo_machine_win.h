@@ -77,7 +77,18 @@ struct Layout {
   // further SQL Server services.
   DWORD sqlStartTypes[2] = {SERVICE_AUTO_START, SERVICE_AUTO_START};
   std::vector<MoreService> moreServices = {};
+  // A 32-bit Oracle client home beside the database (null where the layout
+  // has none): its key SOFTWARE\ORACLE\<clientKey> in the 32-bit registry
+  // with ORACLE_HOME `clientHome`, and the file in demo/files left as
+  // <clientHome>\NETWORK\ADMIN\tnsnames.ora (it names OLDPC).
+  const char* clientKey = nullptr;
+  const char* clientHome = nullptr;
+  const char* clientFile = nullptr;
 };
+
+// <clientHome>\NETWORK\ADMIN\tnsnames.ora of the layout in use; empty when
+// it has no client home.
+std::string ClientTnsnamesPath();
 
 // Every layout (layouts.cpp), the first being the one in use until another
 // is chosen.
@@ -167,7 +178,9 @@ bool MakeFolders(const std::string& path);
 bool WriteConfig(const std::string& listenerOra, const std::string& tnsnamesOra);
 
 // Where the layout has them: the home's registry key, install\orabasetab,
-// and the decoy listener.ora (read from `filesFolder`, demo/files). False
+// the decoy listener.ora and the client home (its files read from
+// `filesFolder`, demo/files); a layout without a client home has its key
+// removed, so that every other layout runs as it always has. False
 // with `error` set when something could not be done.
 bool InstallOracleSettings(const std::string& filesFolder, std::string* error);
 // <home>\NETWORK\ADMIN\listener.ora: where the decoy lies.

@@ -154,13 +154,30 @@ const Layout kMoved = {
     {{1500, 1500}, {1000, 1000}, {1000, 1200}, {1500, 3000}},
 };
 
+// The 11g server with a 32-bit Oracle 11g client installed beside the
+// 64-bit database for the 32-bit tools (PL/SQL Developer, in-house
+// programs). The client's own tnsnames.ora names the server OLDPC, and an
+// ERP server that stays as it is.
+Layout Client11g() {
+  Layout layout = kOracle11g;
+  layout.name = "client11g";
+  layout.description =
+      "Oracle 11g R2 with a 32-bit Oracle 11g client beside it, whose tnsnames.ora names OLDPC too; SQL Server and "
+      "SQL Server Express";
+  layout.clientKey = "KEY_OraClient11g_home1";
+  layout.clientHome = "C:\\app\\client\\product\\11.2.0\\client_1";
+  layout.clientFile = "tnsnames_client.ora";
+  return layout;
+}
+const Layout kClient11g = Client11g();
+
 const Layout* inUse = nullptr;
 
 }  // namespace
 
 const std::vector<const Layout*>& Layouts() {
   static const std::vector<const Layout*> layouts = {&kOracle11g, &kOracle19c, &kOracle21c,
-                                                     &kSqlNamed,  &kSqlProd,   &kCompact, &kMoved};
+                                                     &kSqlNamed,  &kSqlProd,   &kCompact, &kMoved, &kClient11g};
   return layouts;
 }
 

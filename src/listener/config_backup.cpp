@@ -60,6 +60,29 @@ bool WriteCheckedCopy(const Text& path, const ByteBuffer& bytes) {
   return false;
 }
 
+// Writes each of `others` into a new subfolder of this backup's numbered
+// folder; one that cannot be made whole leaves nothing behind.
+void WriteSubfolderCopies(const Text& folder, std::vector<SubfolderCopy>& others) {
+  for (SubfolderCopy& copy : others) {
+    copy.written = false;
+    if (!SubfolderNameIsPlain(copy.subfolder)) continue;
+    const Text subfolder = PathIn(folder, copy.subfolder);
+    // Made new, never reused: a copy must not land on another one.
+    if (MakeDirectory(subfolder) == 0) continue;
+    const Text path = PathIn(subfolder, kSubfolderCopyName);
+    const ByteBuffer bytes = TextToBytes(copy.text);
+    if (WriteBytesFileQuietly(path, bytes) == 1) {
+      ByteBuffer written;
+      if (ReadWholeFile(path, written) && written == bytes) {
+        copy.written = true;
+        continue;
+      }
+      Sys().DeleteFileAt(path);
+    }
+    Sys().RemoveFolder(subfolder);
+  }
+}
+
 // A new numbered folder holding exactly the copies, or none at all: a folder
 // with part of a backup in it would pass for a whole one.
 bool WriteNumberedFolder(const Text& folder, const std::vector<Copy>& copies) {
@@ -154,7 +177,24 @@ Text NumberedFolderName(std::int32_t number, const CalendarTime& time) {
   return name;
 }
 
-bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder) {
+bool SubfolderNameIsPlain(TextView name) {
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    // A double-byte character's second byte may be any of them (誠 is D5 5C).
+    if (StartsDoubleByteCharacter(byte)) {
+      ++i;
+      continue;
+    }
+    if (byte < 0x20 || TextView("\\/:*?\"<>|").find(static_cast<char>(byte)) != TextView::npos) return false;
+  }
+  return true;
+}
+
+bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder,
+                       std::vector<SubfolderCopy>* others) {
+  if (others != nullptr)
+    for (SubfolderCopy& copy : *others) copy.written = false;
   const Text backup = PathIn(GetRunDirectory(), kBackupFolderName);
   *failedFolder = backup;
   // An existing folder is fine; a file in its place cannot be listed.
@@ -178,6 +218,7 @@ bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text*
     *failedFolder = folder;
     return false;
   }
+  if (others != nullptr) WriteSubfolderCopies(folder, *others);
   // The latest copies only once this backup is safe in its own folder.
   for (const Copy& copy : copies)
     if (!WriteCheckedCopy(PathIn(backup, copy.name), copy.bytes)) return false;
@@ -191,8 +232,19 @@ void RemoveLeftBackupTemporaryFiles() {
   RemoveLeftTemporaryFiles(backup);
   for (const Numbered& folder : NumberedFolders(entries)) {
     const Text path = PathIn(backup, folder.name);
-    // A folder the cut left with nothing but a temporary file holds no copy.
-    if (RemoveLeftTemporaryFiles(path)) Sys().RemoveFolder(path);
+    // The other homes' subfolders: a copy cut off there leaves its
+    // temporary file too.
+    bool removed = false;
+    std::vector<FolderEntry> inside;
+    if (Sys().ListFolder(path, &inside) != 0)
+      for (const FolderEntry& entry : inside)
+        if (entry.isFolder && SubfolderNameIsPlain(entry.name) && RemoveLeftTemporaryFiles(PathIn(path, entry.name))) {
+          Sys().RemoveFolder(PathIn(path, entry.name));
+          removed = true;
+        }
+    // A folder the cut left with nothing but a temporary file holds no copy;
+    // one that still holds anything is not removed.
+    if (RemoveLeftTemporaryFiles(path) || removed) Sys().RemoveFolder(path);
   }
 }
 

@@ -38,11 +38,34 @@ constexpr const char* kBackupFolderName = "Oracle配置备份";
 // removed again, and a copy that reads back differently is deleted, so that
 // nothing in the backup folder passes for a copy that is not one. Earlier
 // copies are never overwritten or removed.
-bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder);
+//
+// `others` (may be null): files of other programs the repair will rewrite
+// too, each copied as <numbered folder>\<subfolder>\tnsnames.ora once this
+// backup's own copies are in its numbered folder. Each subfolder is made
+// new: a name taken already, or one Windows would store under another name
+// (SubfolderNameIsPlain), gets no copy. A copy that cannot be written and
+// read back is removed with its subfolder. `written` says which were kept;
+// they take no part in the result.
+struct SubfolderCopy {
+  Text subfolder;
+  Text text;
+  bool written = false;
+};
+bool BackUpConfigFiles(const Text& listenerText, const Text* tnsnamesText, Text* failedFolder,
+                       std::vector<SubfolderCopy>* others = nullptr);
+
+// The name of the file each SubfolderCopy is written as.
+constexpr const char* kSubfolderCopyName = "tnsnames.ora";
+
+// True for a name Windows stores as it is, as one folder level: not empty,
+// no control character, none of \ / : * ? " < > |, and no dot or blank at
+// its end (Windows drops those, so two names could meet in one folder).
+bool SubfolderNameIsPlain(TextView name);
 
 // Removes what a backup cut off by the tool's end left of the tool's own
-// (RemoveLeftTemporaryFiles): in the backup folder and in each numbered
-// folder, which goes too when that leaves it empty.
+// (RemoveLeftTemporaryFiles): in the backup folder, in each numbered folder
+// and in the other homes' subfolders of each; a folder goes too when that
+// leaves it empty.
 void RemoveLeftBackupTemporaryFiles();
 
 // The folders that may hold copies of listener.ora and tnsnames.ora, newest

@@ -116,6 +116,24 @@ bool PutInPlace(const Text& target, const Text& temporary, const Text& folder) {
   return true;
 }
 
+// WriteBytesFile, with "创建文件失败!" shown only when `report` is set.
+std::int32_t WriteBytes(TextView path, const ByteBuffer& data, bool report) {
+  const Text target(path);
+  const Text folder = FolderOfPath(path);
+  Text temporary;
+  bool couldCreate = false;
+  if (!WriteTemporaryFile(folder, data, temporary, couldCreate)) {
+    // A write that failed after the create is not reported, as before.
+    if (!couldCreate && report) ShowMessage(kCreateFailedMessage, kOkPlain);
+    return 0;
+  }
+  if (!PutInPlace(target, temporary, folder)) {
+    if (report) ShowMessage(kCreateFailedMessage, kOkPlain);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 ByteBuffer ReadConfigFile(TextView path, std::int32_t* fileLength, ConfigRead* outcome) {
@@ -194,19 +212,6 @@ bool RemoveLeftTemporaryFiles(TextView folder) {
   return removed;
 }
 
-std::int32_t WriteBytesFile(TextView path, const ByteBuffer& data) {
-  const Text target(path);
-  const Text folder = FolderOfPath(path);
-  Text temporary;
-  bool couldCreate = false;
-  if (!WriteTemporaryFile(folder, data, temporary, couldCreate)) {
-    // A write that failed after the create is not reported, as before.
-    if (!couldCreate) ShowMessage(kCreateFailedMessage, kOkPlain);
-    return 0;
-  }
-  if (!PutInPlace(target, temporary, folder)) {
-    ShowMessage(kCreateFailedMessage, kOkPlain);
-    return 0;
-  }
-  return 1;
-}
+std::int32_t WriteBytesFile(TextView path, const ByteBuffer& data) { return WriteBytes(path, data, true); }
+
+std::int32_t WriteBytesFileQuietly(TextView path, const ByteBuffer& data) { return WriteBytes(path, data, false); }

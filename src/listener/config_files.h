@@ -49,6 +49,10 @@ bool ReadWholeFile(TextView path, ByteBuffer& bytes);
 // held open by another process). 1 when the file holds the data.
 std::int32_t WriteBytesFile(TextView path, const ByteBuffer& data);
 
+// WriteBytesFile without any box: for a file whose failure the caller names
+// itself.
+std::int32_t WriteBytesFileQuietly(TextView path, const ByteBuffer& data);
+
 // The prefix of the temporary files (GetTempFileNameA uses three letters).
 constexpr const char* kTemporaryFilePrefix = "kor";
 

@@ -5,6 +5,7 @@
 #include "listener/host_choice.h"
 #include "listener/oracle_home.h"
 #include "listener/repair_watch.h"
+#include "listener/other_tnsnames.h"
 #include "platform/platform.h"
 #include "platform/user_interface.h"
 #include "runtime/program_values.h"
@@ -23,6 +24,7 @@ constexpr const char* kFailureCaption = "监听修改失败";
 void RefuseRepair(TextView text) { ShowMessage(text, kOkStop, kFailureCaption); }
 
 struct ConfigPaths {
+  Text folder;
   Text listenerOra;
   Text tnsnamesOra;
 };
@@ -55,6 +57,7 @@ bool DeriveConfigPaths(ConfigPaths& paths) {
                   listenerImagePath));
     return false;
   }
+  paths.folder = folder;
   paths.listenerOra = JoinTexts(folder, "\\listener.ora");
   paths.tnsnamesOra = JoinTexts(folder, "\\tnsnames.ora");
   return true;
@@ -156,9 +159,10 @@ Text ListenedHostList(const Text& listenerText) {
 // Backs the files up and reports it. After a failed backup the user decides
 // whether to go on without a copy; only a real OK goes on, since what is
 // rewritten then cannot be put back. False: the repair stops here.
-bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
+// `others`: the other homes' files, copied too (BackUpConfigFiles).
+bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText, std::vector<SubfolderCopy>* others) {
   Text failedFolder;
-  if (BackUpConfigFiles(listenerText, tnsnamesText, &failedFolder)) {
+  if (BackUpConfigFiles(listenerText, tnsnamesText, &failedFolder, others)) {
     ShowMessage(JoinTexts("旧文件备份成功 地址：【", GetRunDirectory(), "\\Oracle配置备份】目录下"), kOkPlain, "提示");
     return true;
   }
@@ -175,8 +179,9 @@ bool BackUpOrGoOnWithout(const Text& listenerText, const Text* tnsnamesText) {
 // only after a stop that was taken: a service that refused its stop runs
 // on, and a start owed for it would come whenever someone else stops it.
 // `filesChanged`: the repair has rewritten a file, which the boxes say.
-// Once the restart is asked for, the watch follows it to its verdict.
-void RestartServices(bool filesChanged, const Text& listenerOra) {
+// Once the restart is asked for, the watch follows it to its verdict, which
+// ends with `closingLines`. False when no watch was started.
+bool RestartServices(bool filesChanged, const Text& listenerOra, const std::vector<Text>& closingLines) {
   const StopOutcome listener = StopWithDependents(ServicePair::Oracle, listenerServiceName);
   // What an earlier repair still owes stays owed when the listener is not
   // stopped.
@@ -186,14 +191,14 @@ void RestartServices(bool filesChanged, const Text& listenerOra) {
       ShowMessage(JoinTexts("监听配置文件已修改。按您的选择，监听服务", listenerServiceName,
                             "及依赖它的服务没有停止，仍在运行。请手动重启监听服务，修改才会生效。"),
                   kOkExclamation, "警告");
-    return;
+    return false;
   }
   if (!listener.stopTaken) {
     // The files are rewritten already: without a restart the listener keeps
     // the old configuration, and the user believes the repair done.
     ShowMessage(JoinTexts("监听配置文件已修改，但无法停止监听服务", listenerServiceName, "，请手动重启该服务。"), kOkStop,
                 kFailureCaption);
-    return;
+    return false;
   }
   // From here the repair restarts the pair itself: its stops end the Oracle
   // pair's owed starts, as 按钮4 does.
@@ -210,7 +215,18 @@ void RestartServices(bool filesChanged, const Text& listenerOra) {
     // start is owed for it.
     OweWork(ServicePair::Oracle, OwedKind::StartWhenStopped, listenerServiceName);
   }
-  StartRepairWatch(filesChanged, listenerOra);
+  StartRepairWatch(filesChanged, listenerOra, closingLines);
+  return true;
+}
+
+// What became of the other homes' files (OtherTnsnamesReport), in a box of
+// its own on the roads that end without a verdict, after the restart's
+// requests: the services come back while it is read. Nothing when there is
+// nothing to say.
+void ReportOtherTnsnames(const std::vector<OtherTnsnames>& others) {
+  const Text report = OtherTnsnamesReport(others);
+  if (TextLength(report) != 0)
+    ShowMessage(JoinTexts("本次修复还处理了本机其他Oracle主目录的tnsnames.ora：", report), kOkInformation, "提示");
 }
 
 // The repair after the user's OK, with the hold.
@@ -247,11 +263,16 @@ void RepairConfirmed() {
   const HostChoice choice = OldHost(live, hostName, addresses);
   if (choice.rule == HostRule::StaleAddress && !StaleAddressConfirmed(choice.host, addresses, hostName)) return;
   const Text& oldHost = choice.host;
+  // The clients of the other homes on this computer name the old host too;
+  // read before the backup, which keeps a copy of each that will change.
+  std::vector<OtherTnsnames> others = ReadOtherTnsnames(paths.folder, oldHost, hostName);
+  std::vector<SubfolderCopy> copies = CopiesToKeep(others);
 
-  if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr)) return;
+  if (!BackUpOrGoOnWithout(listenerText, withTnsnames ? &tnsnamesText : nullptr, &copies)) return;
   // What a repair ended midway left of the tool's own files; the hold keeps
   // any other tool from writing them now.
   RemoveLeftTemporaryFiles(FolderOfPath(paths.listenerOra));
+  RemoveLeftTemporaryFilesOfOtherHomes(paths.folder);
   RemoveLeftBackupTemporaryFiles();
   if (!withTnsnames)
     ShowMessage(JoinTexts("未找到tnsnames.ora，本次只修改listener.ora。路径为\r\n", paths.tnsnamesOra), kOkInformation,
@@ -267,9 +288,13 @@ void RepairConfirmed() {
                                 ListenedHostList(listenerText), "。是否仍要重启监听和数据库服务？路径为\r\n",
                                 paths.listenerOra),
                       kOkCancelExclamation | kSecondButtonDefault, "询问？"))
-      RestartServices(false, paths.listenerOra);
+      RestartServices(false, paths.listenerOra, {});
     return;
   }
+  // Before listener.ora: a repair cut short is found only while listener.ora
+  // still names the old host, so every cut leaves it so or these files done.
+  // A client file that fails stops nothing; it is named at the end.
+  WriteOtherTnsnames(others, copies);
   // Only a file that changes is written: one with nothing to replace keeps
   // its time stamp and is not put at risk. listener.ora, which names the
   // old host, goes last: a repair ended between the two still has it there,
@@ -281,11 +306,13 @@ void RepairConfirmed() {
     failedPath = &paths.listenerOra;
 
   if (failedPath == nullptr) {
-    RestartServices(true, paths.listenerOra);
+    // Where the watch runs, its verdict names them; elsewhere a box does.
+    if (!RestartServices(true, paths.listenerOra, OtherTnsnamesLines(others))) ReportOtherTnsnames(others);
     return;
   }
   StartServiceByName(databaseServiceName);
   ShowMessage(JoinTexts("监听修改失败，系统拒绝操作，请手动修改，路径为\r\n", *failedPath), kOkStop, kFailureCaption);
+  ReportOtherTnsnames(others);
 }
 
 }  // namespace

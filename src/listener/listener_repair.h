@@ -23,6 +23,12 @@
 // only a real OK in that question (Cancel is its default) goes on, and
 // otherwise nothing is written and no service is touched.
 //
+// The tnsnames.ora of the computer's other Oracle homes (other_tnsnames.h)
+// that name the old host are backed up into subfolders of the repair's
+// numbered folder and rewritten before listener.ora; one that fails stops
+// nothing. The repair's last box, caption 提示, names the files so changed
+// and those left as they were, whichever way the repair ends.
+//
 // Only a real OK in its question goes on: a box that could not be shown is
 // no consent. Nothing is written and no service is touched when the files
 // cannot be found or read, when one is over 1 MiB or not a text file (holds

@@ -72,6 +72,22 @@ HomeKey FindHomeKey(TextView listenerService, TextView home) {
   return {};
 }
 
+// The rules that follow the home's key, the listener's home or another:
+// the key's TNS_ADMIN, the read-only home's network folder, the home's
+// NETWORK\ADMIN. Without `lookIntoHome` no file of the home is read.
+Text FolderByHomeKey(TextView home, TextView keyTnsAdmin, bool lookIntoHome) {
+  if (TextLength(keyTnsAdmin) != 0) return WithoutTrailingBackslash(keyTnsAdmin);
+  if (TextLength(home) == 0) return Text();
+  if (lookIntoHome) {
+    std::int32_t length = 0;
+    const Text orabasetab = BytesToText(ReadConfigFile(JoinTexts(home, "\\install\\orabasetab"), &length));
+    const Text readOnlyFolder =
+        ReadOnlyHomeNetworkFolder(home, TextView(orabasetab).substr(0, static_cast<std::size_t>(length)));
+    if (TextLength(readOnlyFolder) != 0) return readOnlyFolder;
+  }
+  return JoinTexts(home, "\\NETWORK\\ADMIN");
+}
+
 }  // namespace
 
 Text WithoutTrailingBackslash(TextView path) {
@@ -172,7 +188,7 @@ ConfigFolder ListenerConfigFolder(TextView listenerService, TextView imagePath) 
   ConfigFolder tnsAdmin = TnsAdminOfEnvironment(ReadRegistryStrings(serviceKey, "Environment"));
   if (tnsAdmin.outsideGbk) return tnsAdmin;
   if (TextLength(tnsAdmin.path) == 0) {
-    const WindowsText machine = ReadRegistryPath(kMachineEnvironmentKey, kTnsAdmin);
+    const WindowsText machine = MachineTnsAdmin();
     if (machine.outsideGbk) return {Text(), true};
     tnsAdmin.path = machine.text;
   }
@@ -181,17 +197,18 @@ ConfigFolder ListenerConfigFolder(TextView listenerService, TextView imagePath) 
   const Text home = OracleHomeOf(imagePath);
   const HomeKey homeKey = FindHomeKey(listenerService, home);
   if (homeKey.tnsAdmin.outsideGbk) return {Text(), true};
-  if (TextLength(homeKey.tnsAdmin.path) != 0) return {WithoutTrailingBackslash(homeKey.tnsAdmin.path)};
-  if (TextLength(home) == 0) return {};
-
-  std::int32_t length = 0;
-  const Text orabasetab = BytesToText(ReadConfigFile(JoinTexts(home, "\\install\\orabasetab"), &length));
-  const Text readOnlyFolder = ReadOnlyHomeNetworkFolder(home, TextView(orabasetab).substr(0, static_cast<std::size_t>(length)));
-  if (TextLength(readOnlyFolder) != 0) return {readOnlyFolder};
-  return {JoinTexts(home, "\\NETWORK\\ADMIN")};
+  return {FolderByHomeKey(home, homeKey.tnsAdmin.path, true)};
 }
 
 Text HomeOracleBase(TextView listenerService, TextView imagePath) {
   const HomeKey key = FindHomeKey(listenerService, OracleHomeOf(imagePath));
   return key.oracleBase.outsideGbk ? Text() : WithoutTrailingBackslash(key.oracleBase.text);
 }
+
+Text RegisteredHomeFolder(TextView oracleHome, TextView keyTnsAdmin, bool lookIntoHome) {
+  return FolderByHomeKey(WithoutTrailingBackslash(oracleHome), keyTnsAdmin, lookIntoHome);
+}
+
+bool SameFolder(TextView a, TextView b) { return SameIgnoringCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b)); }
+
+WindowsText MachineTnsAdmin() { return ReadRegistryPath(kMachineEnvironmentKey, kTnsAdmin); }

@@ -2,6 +2,7 @@
 // reads listener.ora and tnsnames.ora.
 #pragma once
 
+#include "runtime/system_operations.h"
 #include "runtime/text.h"
 
 // The Oracle home of a listener's ImagePath: the path before its last
@@ -46,3 +47,18 @@ ConfigFolder ListenerConfigFolder(TextView listenerService, TextView imagePath);
 // (found as ListenerConfigFolder finds it), without a trailing backslash;
 // empty when there is none or GBK cannot hold it.
 Text HomeOracleBase(TextView listenerService, TextView imagePath);
+
+// The folder of the tnsnames.ora that the programs of a registered home
+// read, by the rules the listener's home follows from its key on: the key's
+// TNS_ADMIN (`keyTnsAdmin`), else the network folder of a read-only home,
+// else <home>\NETWORK\ADMIN; `oracleHome` as its ORACLE_HOME value holds
+// it, and taken without trailing backslashes. With `lookIntoHome` false
+// (a home on a share) its orabasetab is not read. Empty when both are empty.
+Text RegisteredHomeFolder(TextView oracleHome, TextView keyTnsAdmin, bool lookIntoHome);
+
+// The same folder: letter case and trailing backslashes ignored.
+bool SameFolder(TextView a, TextView b);
+
+// TNS_ADMIN of the machine-wide environment, expanded; outsideGbk for a
+// value GBK cannot hold.
+WindowsText MachineTnsAdmin();

@@ -60,6 +60,7 @@ struct Watch {
   std::uint64_t nowMs = 0;  // the clock at this tick: every limit of the tick is measured from it
   bool filesChanged = true;
   Text listenerOra;
+  std::vector<Text> closingLines;  // the repair's own, after the verdict's
   Text hostName;
   WatchedService listener;
   WatchedService database;
@@ -299,7 +300,9 @@ Verdict WatchVerdict() {
         ListenerText(), listenerName, HomeOracleBase(listenerServiceName, listenerImagePath),
         OracleHomeOf(listenerImagePath), watch.hostName));
   }
-  return JudgeRepair(findings);
+  Verdict verdict = JudgeRepair(findings);
+  verdict.lines.insert(verdict.lines.end(), watch.closingLines.begin(), watch.closingLines.end());
+  return verdict;
 }
 
 void WatchTick() {
@@ -328,11 +331,12 @@ void WatchTick() {
 
 }  // namespace
 
-void StartRepairWatch(bool filesChanged, TextView listenerOra) {
+void StartRepairWatch(bool filesChanged, TextView listenerOra, const std::vector<Text>& closingLines) {
   EndRepairWatch();
   watch.running = true;
   watch.filesChanged = filesChanged;
   watch.listenerOra = Text(listenerOra);
+  watch.closingLines = closingLines;
   watch.nowMs = Sys().MonotonicMilliseconds();
   // Also starts Windows Sockets, which the lookups and connects need.
   watch.hostName = GetHostName();

@@ -30,13 +30,17 @@
 // closed.
 #pragma once
 
+#include <vector>
+
 #include "runtime/text.h"
 
 // Starts the watch after the repair's restart requests, in place of a watch
 // still running. `filesChanged` is false on the road where the
 // administrator chose to restart although nothing changed. `listenerOra`:
-// the path of the listener's listener.ora.
-void StartRepairWatch(bool filesChanged, TextView listenerOra);
+// the path of the listener's listener.ora. `closingLines` end the verdict's
+// text, each on a line of its own, whichever way it goes; they belong to
+// this watch alone.
+void StartRepairWatch(bool filesChanged, TextView listenerOra, const std::vector<Text>& closingLines);
 
 // The one place where a watch ends: its verdict is about to be shown, a
 // button of the Oracle pair was pressed, or another repair got its first OK.

@@ -12,4 +12,6 @@ target_sources(korvane_core PRIVATE
   listener/listener_log.cpp
   listener/repair_verdict.cpp
   listener/repair_watch.cpp
+  listener/other_homes.cpp
+  listener/other_tnsnames.cpp
 )

@@ -176,3 +176,8 @@ std::int32_t Win32Platform::RemoveFolder(TextView path) {
   const WideName wide(path);
   return wide.ok ? RemoveDirectoryW(wide.get()) : Refused(0);
 }
+
+std::uint32_t Win32Platform::DriveTypeOf(TextView root) {
+  const WideName wide(root);
+  return wide.ok ? GetDriveTypeW(wide.get()) : Refused(static_cast<UINT>(DRIVE_UNKNOWN));
+}

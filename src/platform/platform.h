@@ -48,6 +48,9 @@ constexpr NativeHandle kInvalidHandle = static_cast<NativeHandle>(-1);
 constexpr std::uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
 constexpr std::uint32_t kErrorFileNotFound = 2;
 
+// What GetDriveTypeW gives for a network drive (DRIVE_REMOTE).
+constexpr std::uint32_t kDriveRemote = 4;
+
 // The address of a function found by GetProcAddress; 0 when not found.
 using ProcAddress = std::uintptr_t;
 
@@ -207,6 +210,9 @@ class Platform {
   virtual std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) = 0;
   // RemoveDirectoryW(path): non-zero when removed; only an empty folder is.
   virtual std::int32_t RemoveFolder(TextView path) = 0;
+  // GetDriveTypeW(root), `root` as "X:\\": kDriveRemote for a network
+  // drive (a mapped share); 0 or 1 for a root that does not exist.
+  virtual std::uint32_t DriveTypeOf(TextView root) = 0;
 
   // --- clock -------------------------------------------------------------
   // GetLocalTime: the local date and time now. It may go back (the clock set

@@ -54,6 +54,7 @@ class Win32Platform : public Platform {
                                         std::uint32_t* error) override;
   std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) override;
   std::int32_t RemoveFolder(TextView path) override;
+  std::uint32_t DriveTypeOf(TextView root) override;
   CalendarTime LocalTimeNow() override;
   std::uint64_t MonotonicMilliseconds() override;
 

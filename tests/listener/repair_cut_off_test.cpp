@@ -37,13 +37,38 @@ const std::string kSqlnetOra = kAdmin + "\\sqlnet.ora";
 const std::string kLookalike = kAdmin + "\\korean.tmp";
 const std::string kOtherProgramsFile = kRun + "\\korvane.ini";
 
+// Another Oracle home's tnsnames.ora, repaired along with the listener's.
+struct OtherFile {
+  std::string path;
+  std::string original;
+  std::string subfolder;  // its copy's, in a numbered folder of the backup
+};
+
 struct Layout {
   const char* name;
   std::string listener;
   std::string tnsnames;  // empty: there is no tnsnames.ora
   bool backupKept;       // the backup can be written
   std::function<void(RepairWorld&)> setUp = [](RepairWorld&) {};
+  std::vector<OtherFile> others = {};  // added by setUp
 };
+
+// A 32-bit client beside the database, its tnsnames.ora naming this server
+// as it was called and another server.
+const std::string kClientKey = "KEY_OraClient11g_home1";
+const std::string kClientAdmin = "C:\\app\\client\\product\\11.2.0\\client_1\\NETWORK\\ADMIN";
+const std::string kClientOra = kClientAdmin + "\\tnsnames.ora";
+const std::string kClientNames =
+    "ORCL = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = OLDPC)(PORT = 1521))(CONNECT_DATA = (SID = orcl)))\r\n"
+    "SALES = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = DBSRV2)(PORT = 1521))(CONNECT_DATA = (SID = sales)))\r\n";
+
+void WithClientHome(RepairWorld& w) {
+  constexpr std::uint32_t kHklm = 0x80000002u;
+  w.windows.SetRegistryText(kHklm, "SOFTWARE\\ORACLE\\KEY_OraDb11g_home1", "ORACLE_HOME", kHome);
+  w.windows.SetRegistryText(kHklm, "SOFTWARE\\WOW6432Node\\ORACLE\\" + kClientKey, "ORACLE_HOME",
+                            "C:\\app\\client\\product\\11.2.0\\client_1");
+  w.windows.fileSystem.AddFile(kClientOra, kClientNames);
+}
 
 std::vector<Layout> Layouts() {
   const std::string stale = "198.51.100.23";  // an address this computer no longer has
@@ -54,6 +79,8 @@ std::vector<Layout> Layouts() {
        Replaced(Fixture("tnsnames_aliases.ora"), "OLDPC", stale), true},
       {"a backup that fails and is gone on with", Fixture("listener_typical.ora"), Fixture("tnsnames_aliases.ora"),
        false, [](RepairWorld& w) { w.windows.fileSystem.DenyWritesIn(kRun); }},
+      {"a 32-bit client home beside the database", Fixture("listener_typical.ora"), Fixture("tnsnames_aliases.ora"),
+       true, WithClientHome, {{kClientOra, kClientNames, kClientKey}}},
   };
 }
 
@@ -172,8 +199,24 @@ bool IsToolTemporaryName(const std::string& path) {
 
 bool InBackupFolder(const std::string& path) { return path.compare(0, kBackup.size() + 1, kBackup + "\\") == 0; }
 
-bool InConfigFolder(const std::string& path) {
-  return path.compare(0, kAdmin.size() + 1, kAdmin + "\\") == 0 && path.find('\\', kAdmin.size() + 1) == std::string::npos;
+bool InFolder(const std::string& path, const std::string& folder) {
+  return path.compare(0, folder.size() + 1, folder + "\\") == 0 && path.find('\\', folder.size() + 1) == std::string::npos;
+}
+
+// The folder of a file the repair rewrites: the listener's, or another
+// home's.
+bool InConfigFolder(const std::string& path, const Layout& layout) {
+  if (InFolder(path, kAdmin)) return true;
+  for (const OtherFile& other : layout.others)
+    if (InFolder(path, other.path.substr(0, other.path.rfind('\\')))) return true;
+  return false;
+}
+
+bool IsLiveFile(const std::string& path, const Layout& layout) {
+  if (path == kListenerOra || path == kTnsnamesOra) return true;
+  for (const OtherFile& other : layout.others)
+    if (path == other.path) return true;
+  return false;
 }
 
 // The checks after the second repair, each failure naming the point.
@@ -181,7 +224,9 @@ void ExpectRepairedWhole(const RepairWorld& w, const Layout& layout, const FileS
                          const std::string& point) {
   const FileSet files = w.Files();
   const std::string where = std::string(layout.name) + ", " + point;
-  for (const std::string& live : {kListenerOra, kTnsnamesOra}) {
+  std::vector<std::string> lives{kListenerOra, kTnsnamesOra};
+  for (const OtherFile& other : layout.others) lives.push_back(other.path);
+  for (const std::string& live : lives) {
     if (whole.files.count(live) == 0) {
       EXPECT_EQ(files.count(live), 0u) << live << " made; " << where;
       continue;
@@ -202,22 +247,31 @@ void ExpectRepairedWhole(const RepairWorld& w, const Layout& layout, const FileS
                       (layout.tnsnames.empty() || (tnsnames != files.end() && tnsnames->second == layout.tnsnames)));
     }
     EXPECT_TRUE(held) << "no folder of the backup holds the original files; " << where;
+    for (const OtherFile& other : layout.others) {
+      bool copied = false;
+      for (const std::string& folder : folders) {
+        const auto copy = files.find(folder + "\\" + other.subfolder + "\\tnsnames.ora");
+        copied = copied || (folder != kBackup && copy != files.end() && copy->second == other.original);
+      }
+      EXPECT_TRUE(copied) << "no numbered folder holds the copy of " << other.path << "; " << where;
+    }
   }
 
   for (const auto& [path, bytes] : files) {
-    if (InConfigFolder(path) || InBackupFolder(path)) {
+    if (InConfigFolder(path, layout) || InBackupFolder(path)) {
       EXPECT_FALSE(IsToolTemporaryName(path) && before.count(path) == 0) << path << " left; " << where;
     }
-    if (path == kListenerOra || path == kTnsnamesOra || InBackupFolder(path)) continue;
+    if (IsLiveFile(path, layout) || InBackupFolder(path)) continue;
     EXPECT_TRUE(before.count(path) != 0 && before.at(path) == bytes) << path << " written; " << where;
   }
   for (const auto& [path, bytes] : before) {
-    if (path == kListenerOra || path == kTnsnamesOra) continue;
+    if (IsLiveFile(path, layout)) continue;
     EXPECT_EQ(files.count(path), 1u) << path << " removed; " << where;
   }
   for (const std::string& folder : w.windows.fileSystem.Folders())
     EXPECT_TRUE(folder == kBackup || InBackupFolder(folder) || kAdmin.compare(0, folder.size(), folder) == 0 ||
-                kRun.compare(0, folder.size(), folder) == 0)
+                kRun.compare(0, folder.size(), folder) == 0 ||
+                (!layout.others.empty() && kClientAdmin.compare(0, folder.size(), folder) == 0))
         << "folder " << folder << " made; " << where;
 
   auto& services = const_cast<RepairWorld&>(w).windows.serviceManager;
@@ -259,11 +313,13 @@ TEST(RepairCutOff, EveryPointAndEveryTornWriteComesOutRightOnTheNextRepair) {
   }
 }
 
-// The points where the test found the repair wrong, each kept by name.
+// The points where the test found the repair wrong, each kept by name; and
+// the cut the write order is for: a client file done, listener.ora not.
 TEST(RepairCutOff, ThePointsThatFoundFaultsComeOutRight) {
   const std::vector<Layout> layouts = Layouts();
   const Layout& typical = layouts[0];
   const Layout& withoutBackup = layouts[3];
+  const Layout& withClient = layouts[4];
   const std::string numbered = kFirstCopies;
   struct Case {
     const char* name;
@@ -283,6 +339,12 @@ TEST(RepairCutOff, ThePointsThatFoundFaultsComeOutRight) {
        Cut{0, "", {"ReplaceFileA(\"" + kTnsnamesOra + "\""}}},
       {"no backup, ended while tnsnames.ora's new bytes were being written", withoutBackup,
        Cut{0, kEveryUnflushedFile, {"WriteFile(\"" + kAdmin + "\\kor"}}},
+      {"a client file rewritten, the listener's files not yet", withClient,
+       Cut{0, "", {"ReplaceFileA(\"" + kClientOra + "\""}}},
+      {"a client file's write-back ended before its flush: a torn temporary file beside it", withClient,
+       Cut{0, kEveryUnflushedFile, {"WriteFile(\"" + kClientAdmin + "\\kor"}}},
+      {"a client's copy in its subfolder of the numbered folder written, not yet flushed", withClient,
+       Cut{0, kEveryUnflushedFile, {"WriteFile(\"" + numbered + "\\" + kClientKey + "\\kor"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

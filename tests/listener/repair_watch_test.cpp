@@ -8,7 +8,7 @@
 
 #include "app/close_question.h"
 #include "listener/listener_repair.h"
-#include "listener/repair_world.h"
+#include "listener/watch_world.h"
 #include "services/owed_work.h"
 #include "services/service_commands.h"
 
@@ -16,20 +16,7 @@ namespace {
 
 using namespace repair;
 
-const std::string kNewpcAddress = "10.0.0.17";  // one of the simulated adapters'
 const std::string kLog = "C:\\app\\Administrator\\diag\\tnslsnr\\newpc\\listener\\trace\\listener.log";
-const std::string kHeader = "修复后的服务没有全部正常运行：";
-
-std::string Success(const std::string& caption, const std::string& addresses) {
-  return Box("监听服务" + kListener + "已重新启动，" + addresses + "可以连接。\r\n数据库服务" + kDatabase +
-                 "已启动，数据库注册到监听可能还需要一分钟左右。\r\n现在可以关闭本程序。",
-             64, caption);
-}
-std::string Failure(const std::vector<std::string>& lines) {
-  std::string text = kHeader;
-  for (const std::string& line : lines) text += "\r\n" + line;
-  return Box(text, 48, "修复未完成");
-}
 
 // listener.ora with a second TCP address of the listener beside OLDPC's.
 std::string WithSecondAddress(const std::string& host, const std::string& port = "1521") {
@@ -37,34 +24,6 @@ std::string WithSecondAddress(const std::string& host, const std::string& port =
                   "(HOST = OLDPC)(PORT = 1521))\r\n      (ADDRESS = (PROTOCOL = TCP)(HOST = " + host +
                       ")(PORT = " + port + "))");
 }
-
-struct WatchWorld : RepairWorld {
-  explicit WatchWorld(const std::string& listenerOra = Fixture("listener_typical.ora"),
-                      const std::string& tnsnamesOra = Fixture("tnsnames_aliases.ora"))
-      : RepairWorld(listenerOra, tnsnamesOra) {
-    windows.network.SetName("NEWPC", {SimLookup::Resolves, {kNewpcAddress}, 0});
-    windows.network.SetEndpoint(kNewpcAddress, 1521, {SimEndpoint::Accepts, 0});
-  }
-
-  // `periods` times: `msPerTick` pass, then 时钟2 ticks if it runs; `at`
-  // is called before the tick of its period.
-  void Run(int periods, const std::function<void(int)>& at = nullptr, int msPerTick = 100) {
-    for (int period = 1; period <= periods; ++period) {
-      windows.serviceManager.AdvanceTime(msPerTick);
-      if (at) at(period);
-      if (ui.clock2.running) StartDatabaseWhenStopped();
-    }
-  }
-
-  // The repair with OK to its boxes, the listener stopping while the
-  // warning is read.
-  void Repair(std::initializer_list<std::int32_t> answers = {kAnswerOk, kAnswerOk, kAnswerOk}) {
-    ui.QueueAnswers(answers);
-    ui.whileMessageOpen = [this] { windows.serviceManager.AdvanceTime(300); };
-    RepairListener();
-    ui.whileMessageOpen = nullptr;
-  }
-};
 
 const std::vector<std::string> kRepairBoxes = {kAsk, kBackedUp, kWarning};
 

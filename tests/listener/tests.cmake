@@ -14,6 +14,8 @@ target_sources(korvane_tests PRIVATE
   listener/repair_hold_test.cpp
   listener/oracle_layouts_test.cpp
   listener/oracle_repair_test.cpp
+  listener/other_homes_test.cpp
+  listener/repair_other_homes_test.cpp
   listener/large_config_files.cpp
   listener/large_config_files_test.cpp
   listener/repair_watch_test.cpp

@@ -312,6 +312,13 @@ std::int32_t SimulatedWindows::RemoveFolder(TextView path) {
   Changed(result != 0);
   return result;
 }
+std::uint32_t SimulatedWindows::DriveTypeOf(TextView root) {
+  const std::string path(root);
+  Log("GetDriveTypeW(" + Quoted(path.c_str()) + ")");
+  for (const auto& [named, type] : driveTypes)
+    if (FoldCase(named) == FoldCase(path)) return type;
+  return 3;
+}
 
 CalendarTime SimulatedWindows::LocalTimeNow() {
   Log("GetLocalTime");

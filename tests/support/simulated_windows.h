@@ -103,6 +103,10 @@ class SimulatedWindows : public Platform {
   // SOFTWARE\WOW6432Node. KEY_WOW64_32KEY reads it whatever this says.
   bool wow64Process = true;
 
+  // GetDriveTypeW by root ("X:\\", any letter case): a drive not named
+  // here is a fixed disk (DRIVE_FIXED, 3).
+  std::map<std::string, std::uint32_t> driveTypes;
+
   // Libraries: full path -> exported function names. The constructor puts
   // the six system libraries with their real exports into the system folder.
   std::map<std::string, std::set<std::string>> libraries;  // key: FoldCase(path)
@@ -203,6 +207,7 @@ class SimulatedWindows : public Platform {
                                         std::uint32_t* error) override;
   std::int32_t ListFolder(TextView folder, std::vector<FolderEntry>* entries) override;
   std::int32_t RemoveFolder(TextView path) override;
+  std::uint32_t DriveTypeOf(TextView root) override;
   CalendarTime LocalTimeNow() override;
   std::uint64_t MonotonicMilliseconds() override;
 

@@ -71,7 +71,7 @@ set_tests_properties(e2e_listener_stand_in PROPERTIES TIMEOUT 600
 
 # The same frame on the demo machine laid out as today's Oracle servers
 # (demo/machine/layouts.cpp), one program per layout.
-foreach(layout oracle19c oracle21c compact)
+foreach(layout oracle19c oracle21c compact client11g)
   korvane_scenario_program(korvane_e2e_${layout} EXE "$<TARGET_FILE:korvane>" LAYOUT ${layout}
     SOURCES win/e2e/${layout}_scenario_win_test.cpp)
   add_dependencies(korvane_e2e_${layout} korvane)

@@ -183,4 +183,21 @@ TEST_F(FoldersWin, RemovesOnlyAnEmptyFolder) {
   EXPECT_EQ(GetFileAttributesA(Path("empty").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The drive type tells a mapped share from a local disk; a drive that does
+// not exist is no network drive, and a root GBK cannot name is refused.
+TEST_F(FoldersWin, DriveTypesAreWindowsOwn) {
+  char systemFolder[MAX_PATH] = {0};
+  ASSERT_NE(GetSystemDirectoryA(systemFolder, MAX_PATH), 0u);
+  const std::string systemRoot = std::string(systemFolder, 2) + "\\";
+  EXPECT_EQ(platform_.DriveTypeOf(systemRoot), static_cast<std::uint32_t>(DRIVE_FIXED)) << systemRoot;
+  const DWORD drives = GetLogicalDrives();
+  for (int letter = 25; letter >= 0; --letter) {
+    if ((drives & (1u << letter)) != 0) continue;
+    const std::string unused = std::string(1, static_cast<char>('A' + letter)) + ":\\";
+    EXPECT_EQ(platform_.DriveTypeOf(unused), static_cast<std::uint32_t>(DRIVE_NO_ROOT_DIR)) << unused;
+    break;
+  }
+  EXPECT_EQ(platform_.DriveTypeOf("\x81:\\"), static_cast<std::uint32_t>(DRIVE_UNKNOWN));
+}
+
 }  // namespace

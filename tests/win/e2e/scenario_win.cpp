@@ -97,12 +97,12 @@ ExpectedBox GoOnWithoutBackupBox(const std::string& folder) {
           {IDOK, IDCANCEL}};
 }
 
-ExpectedBox SuccessVerdictBox(const std::string& addresses, bool restartOnly) {
+ExpectedBox SuccessVerdictBox(const std::string& addresses, bool restartOnly, const std::string& closing) {
   const demo::Layout& machine = demo::Machine();
   return {restartOnly ? "重启完成" : "修复完成",
           std::string("监听服务") + machine.serviceNames[demo::kListener] + "已重新启动，" + addresses +
               "可以连接。\r\n数据库服务" + machine.serviceNames[demo::kDatabase] +
-              "已启动，数据库注册到监听可能还需要一分钟左右。\r\n现在可以关闭本程序。",
+              "已启动，数据库注册到监听可能还需要一分钟左右。\r\n现在可以关闭本程序。" + closing,
           true,
           {IDOK}};
 }

@@ -43,7 +43,9 @@ ExpectedBox GoOnWithoutBackupBox(const std::string& folder);
 // The repair's verdict when all came back: the listener's addresses as
 // HOST:PORT joined with "、" (the fixtures' listener after the repair:
 // NEWPC:1521); `restartOnly` on the road where nothing was changed.
-ExpectedBox SuccessVerdictBox(const std::string& addresses = "NEWPC:1521", bool restartOnly = false);
+// `closing`: the lines that end it, as shown (the other homes' files).
+ExpectedBox SuccessVerdictBox(const std::string& addresses = "NEWPC:1521", bool restartOnly = false,
+                              const std::string& closing = "");
 // The verdict when something did not: these lines, in the box's order.
 ExpectedBox FailedVerdictBox(const std::vector<std::string>& lines);
 // The question when the window is closed while a start is owed.

@@ -11,7 +11,10 @@
 // is set in the home's key in the 64-bit registry only. The 32-bit view
 // holds a key of the same home naming another folder, with files that name
 // the old host as well: a 32-bit tool that reads the registry as it is
-// redirected finds that one and repairs the wrong files.
+// redirected finds that one and repairs the wrong listener.ora. That
+// folder's tnsnames.ora is what the programs of a 32-bit home read, and is
+// repaired as another home's, its copy in the subfolder
+// "KEY_OraDB19Home1 (32位)".
 #include <gtest/gtest.h>
 
 #include "scenario_win.h"
@@ -88,28 +91,40 @@ TEST_F(ShippedExecutable, ShowsTheServicesRepairsTheFilesInTnsAdminOfThe64BitReg
   const gui::MessageBoxView backupDone = ExpectBox(BackupDoneBox(RunFolder()));
   SYSTEMTIME reported{};
   GetLocalTime(&reported);
-  ExpectFirstBackup(clicked, reported);
-  if (HasFatalFailure()) return;
+  const std::vector<std::string> backup = FilesIn(BackupFolder());
+  ASSERT_EQ(backup.size(), 3u) << ::testing::PrintToString(backup);
+  EXPECT_TRUE(IsNumberedFolder(backup[0], 1, clicked, reported));
+  EXPECT_EQ(std::vector<std::string>(backup.begin() + 1, backup.end()), kConfigFiles);
+  const std::string numbered = BackupFolder() + "\\" + backup[0];
+  const std::string copy32 = std::string("KEY_") + demo::Machine().homeName + " (32位)";
+  EXPECT_EQ(FilesIn(numbered), (std::vector<std::string>{copy32, "listener.ora", "tnsnames.ora"}));
+  for (const std::string& folder : {BackupFolder(), numbered}) {
+    EXPECT_EQ(demo::ReadBytes(folder + "\\listener.ora"), listenerOra_) << Shown(folder);
+    EXPECT_EQ(demo::ReadBytes(folder + "\\tnsnames.ora"), tnsnamesOra_) << Shown(folder);
+  }
+  EXPECT_EQ(FilesIn(numbered + "\\" + copy32), std::vector<std::string>{"tnsnames.ora"});
+  EXPECT_EQ(demo::ReadBytes(numbered + "\\" + copy32 + "\\tnsnames.ora"), tnsnamesOra_);
   Answer(backupDone, IDOK);
 
   // The files in the folder TNS_ADMIN of the 64-bit registry name NEWPC;
-  // those of the 32-bit view's folder and the stale one in the home are as
-  // they were.
+  // so does the 32-bit view's tnsnames.ora, while its listener.ora and the
+  // stale one in the home are as they were.
   const gui::MessageBoxView warning = ExpectBox(WarningBox());
   EXPECT_EQ(demo::ReadBytes(demo::Machine().listenerOraPath), Fixture("listener_typical.newpc.ora"));
   EXPECT_EQ(demo::ReadBytes(demo::Machine().tnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
   EXPECT_EQ(FilesIn(demo::Machine().tnsAdmin), kConfigFiles);
   EXPECT_EQ(demo::ReadBytes(std::string(kWow64Folder) + "\\listener.ora"), listenerOra_);
-  EXPECT_EQ(demo::ReadBytes(std::string(kWow64Folder) + "\\tnsnames.ora"), tnsnamesOra_);
+  EXPECT_EQ(demo::ReadBytes(std::string(kWow64Folder) + "\\tnsnames.ora"), Fixture("tnsnames_aliases.newpc.ora"));
   EXPECT_EQ(demo::ReadBytes(demo::DecoyPath()), decoy);
   Answer(warning, IDOK);
-  if (HasFatalFailure()) return;
 
   // The listener restarts at once, the database through the poll of 时钟2.
   const StatusTrail trail = AwaitRestart(tool, {demo::kListener, demo::kDatabase});
   ASSERT_TRUE(trail.reached) << "the box shows " << Shown(tool.Status());
   EXPECT_TRUE(trail.malformed.empty()) << "not a status text: " << Shown(trail.malformed.front());
-  AwaitVerdict(SuccessVerdictBox());
+  // The verdict ends with the 32-bit view's tnsnames.ora, rewritten too.
+  AwaitVerdict(SuccessVerdictBox("NEWPC:1521", false,
+                                 std::string("\r\n另外修改了：\r\n") + kWow64Folder + "\\tnsnames.ora"));
   ExpectNoMoreBoxes();
   for (int which = 0; which < 4; ++which) {
     SCOPED_TRACE(Name(which));
