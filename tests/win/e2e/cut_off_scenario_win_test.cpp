@@ -1,8 +1,8 @@
 // A repair cut off at any step comes out right on the real korvane.exe: the
 // tool ended with TerminateProcess (as Task Manager or a logged-off session
 // ends it) at a box of its repair, then started again and its repair clicked
-// again. And two tools at once: the second one's repair waits for the
-// first one's.
+// again; once also while it watched the services come back. And two tools
+// at once: the second one's repair waits for the first one's.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -42,7 +42,8 @@ class CutOffRepair : public Scenario {
   }
 
   // The repair of a fresh tool after the cut: its boxes answered OK, with
-  // the nothing-to-change question when the files were already rewritten.
+  // the nothing-to-change question when the files were already rewritten,
+  // and its verdict once both services run again.
   void RepairAgain(bool filesRewritten) {
     ToolRun& tool = StartTool();
     if (HasFatalFailure()) return;
@@ -55,6 +56,7 @@ class CutOffRepair : public Scenario {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(ReachesState(demo::kListener, SERVICE_RUNNING));
     ASSERT_TRUE(ReachesState(demo::kDatabase, SERVICE_RUNNING));
+    AwaitVerdict(SuccessVerdictBox("NEWPC:1521", filesRewritten));
     ExpectNoMoreBoxes();
   }
 
@@ -129,6 +131,28 @@ TEST_F(CutOffRepair, EndedWhileClock2StillOwesTheDatabasesStart) {
   ExpectRepairedWhole();
 }
 
+TEST_F(CutOffRepair, EndedWhileTheWatchRuns) {
+  ToolRun& tool = StartWithAllRunning();
+  if (HasFatalFailure()) return;
+  RepairThroughItsBoxes(tool);
+  if (HasFatalFailure()) return;
+  // Once the database's start was handed over: the watch then waits for it
+  // to run, so no verdict can come before it does. The tool still holds
+  // its hold on the repair, which Windows leaves abandoned.
+  const char* database = demo::Machine().serviceNames[demo::kDatabase];
+  ASSERT_TRUE(gui::WaitFor([&] { return demo::StateOf(database) != SERVICE_RUNNING; }, kBoxTimeoutMs, 20))
+      << "the database's stop was not asked for";
+  ASSERT_TRUE(gui::WaitFor([&] { return demo::StateOf(database) == SERVICE_START_PENDING; }, kBoxTimeoutMs, 10))
+      << "the database's start was not handed over";
+  ASSERT_EQ(gui::FindMessageBox(tool.Id()), nullptr) << "a box before the database runs";
+  EndToolFromOutside();
+  ASSERT_TRUE(ReachesState(demo::kDatabase, SERVICE_RUNNING)) << "Windows finishes the start it was handed";
+  ASSERT_TRUE(ReachesState(demo::kListener, SERVICE_RUNNING));
+  RepairAgain(true);
+  if (HasFatalFailure()) return;
+  ExpectRepairedWhole();
+}
+
 TEST_F(CutOffRepair, TwoToolsRepairOneAtATime) {
   ToolRun& first = StartWithAllRunning();
   if (HasFatalFailure()) return;
@@ -158,6 +182,9 @@ TEST_F(CutOffRepair, TwoToolsRepairOneAtATime) {
   Answer(warning, IDOK);
   ASSERT_TRUE(ReachesState(demo::kListener, SERVICE_RUNNING));
   ASSERT_TRUE(ReachesState(demo::kDatabase, SERVICE_RUNNING));
+  // The first tool's verdict, answered before its window takes a click.
+  AwaitVerdict(SuccessVerdictBox());
+  if (HasFatalFailure()) return;
   // One repair's files: the rewritten pair and one numbered folder.
   EXPECT_EQ(demo::ReadBytes(machine.listenerOraPath), Fixture("listener_typical.newpc.ora"));
   EXPECT_EQ(demo::ReadBytes(machine.tnsnamesOraPath), Fixture("tnsnames_aliases.newpc.ora"));
@@ -189,6 +216,10 @@ TEST_F(CutOffRepair, TwoToolsRepairOneAtATime) {
   ASSERT_TRUE(second.Answer(box, IDOK));
   ASSERT_TRUE(ReachesState(demo::kListener, SERVICE_RUNNING));
   ASSERT_TRUE(ReachesState(demo::kDatabase, SERVICE_RUNNING));
+  box = second.WaitForBox(kVerdictTimeoutMs);
+  EXPECT_EQ(DifferencesFrom(box, SuccessVerdictBox("NEWPC:1521", true)), "");
+  ASSERT_TRUE(second.Answer(box, IDOK));
+  EXPECT_EQ(second.WaitForBox(1500).box, nullptr) << "one verdict";
 }
 
 }  // namespace
