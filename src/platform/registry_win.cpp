@@ -9,7 +9,6 @@ using namespace win32;
 
 namespace {
 
-// A text registry value's data: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ.
 // The part of a string before its first character GBK cannot hold, a
 // surrogate pair taken as one character.
 Text GbkPrefix(const wchar_t* wide, std::size_t length) {
@@ -26,7 +25,19 @@ Text GbkPrefix(const wchar_t* wide, std::size_t length) {
   return prefix;
 }
 
+// A text registry value's data: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ.
 bool IsTextValue(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// The value's data read whole as UTF-16, with room for the terminating
+// zero that a text stored without one lacks; `wideSize` is the size its
+// first query gave. *units: how many UTF-16 units were read.
+LONG ReadWideData(HKEY key, const wchar_t* name, DWORD wideSize, WideText* value, std::size_t* units) {
+  value->assign(wideSize / sizeof(wchar_t) + 1, L'\0');
+  DWORD readSize = static_cast<DWORD>(value->size() * sizeof(wchar_t));
+  const LONG result = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&(*value)[0]), &readSize);
+  *units = readSize / sizeof(wchar_t);
+  return result;
+}
 
 }  // namespace
 
@@ -55,12 +66,12 @@ std::int32_t Win32Platform::QueryRegistryValue(NativeHandle key, const char* nam
   if (!IsTextValue(valueType))
     return RegQueryValueExW(opened, wideName.get(), nullptr, nullptr, data, reinterpret_cast<DWORD*>(size));
   // A text is read whole and handed over as GBK: its size is the GBK size.
-  WideText value(wideSize / sizeof(wchar_t) + 1, L'\0');
-  DWORD readSize = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-  result = RegQueryValueExW(opened, wideName.get(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value[0]), &readSize);
+  WideText value;
+  std::size_t units = 0;
+  result = ReadWideData(opened, wideName.get(), wideSize, &value, &units);
   if (result != ERROR_SUCCESS) return result;
   Text gbk;
-  if (!NameGbk(value.data(), readSize / sizeof(wchar_t), &gbk)) return kErrorNameOutsideGbk;
+  if (!NameGbk(value.data(), units, &gbk)) return kErrorNameOutsideGbk;
   const std::uint32_t room = size != nullptr ? *size : 0;
   if (size != nullptr) *size = static_cast<std::uint32_t>(gbk.size());
   if (data == nullptr) return ERROR_SUCCESS;
@@ -80,12 +91,11 @@ std::int32_t Win32Platform::QueryRegistryStrings(NativeHandle key, const char* n
   LONG result = RegQueryValueExW(opened, wideName.get(), nullptr, &valueType, nullptr, &wideSize);
   if (result != ERROR_SUCCESS) return result;
   if (valueType != REG_MULTI_SZ) return ERROR_INVALID_DATA;
-  WideText value(wideSize / sizeof(wchar_t) + 1, L'\0');
-  DWORD readSize = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-  result = RegQueryValueExW(opened, wideName.get(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value[0]), &readSize);
+  WideText value;
+  std::size_t units = 0;
+  result = ReadWideData(opened, wideName.get(), wideSize, &value, &units);
   if (result != ERROR_SUCCESS) return result;
   // Strings each ended by a zero, the list by an empty one (or the data's end).
-  const std::size_t units = readSize / sizeof(wchar_t);
   for (std::size_t at = 0; at < units && value[at] != L'\0';) {
     std::size_t end = at;
     while (end < units && value[end] != L'\0') ++end;
